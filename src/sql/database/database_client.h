@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sql/database/connection.h"
+
+namespace Vantrel::Qor::Log {
+class TraceLog;
+}
+
+namespace Vantrel::Qor::Utils {
+
+class Language;
+
+/// The whole answer to a query, as texts. Without rows it has no columns either.
+struct QueryTable {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::optional<std::string>>> rows;
+};
+
+/// The one gateway to a local SQLite database file.
+///
+/// The client holds no connection and never changes, so any thread may use it: each operation opens a connection of its
+/// own, and waits up to 30 seconds for a lock that another one holds. A failure of the database is raised as
+/// "ERR_SQL_QUERY" with SQLite's text as the message, and is not logged. A name in double quotes is always a name,
+/// never a text.
+class DatabaseClient {
+public:
+    /// Opens nothing. The message texts and the log may be absent.
+    DatabaseClient(std::string path, std::shared_ptr<Language> language, std::shared_ptr<Log::TraceLog> trace_log);
+
+    const std::string& DatabaseFile() const { return _path; }
+
+    /// Creates the file when there is none. The connection may outlive the client.
+    Connection Open() const;
+
+    /// Runs the first statement of the text, up to its first row if it yields any.
+    void Execute(std::string_view sql) const;
+
+    /// Holds the whole answer in memory; to stream typed rows, step through `Open().Prepare(sql)`.
+    QueryTable RunQuery(std::string_view sql) const;
+
+    /// True for a table, not a view, of exactly this name.
+    bool TableExists(std::string_view name) const;
+
+    /// Views over the table follow it to its new name. Fails when that name is taken.
+    void RenameTable(std::string_view old_name, std::string_view new_name) const;
+
+    /// Drops the table if it exists.
+    void Delete(std::string_view name) const;
+
+    /// Drops the view if it exists.
+    void DeleteView(std::string_view name) const;
+
+    /// Logs and raises the failure of a scalar function: the message text of the code, formatted with the text.
+    [[noreturn]] void ReportError(const std::string& code, std::string_view text) const;
+
+private:
+    std::string _path;
+    std::shared_ptr<Language> _language;
+    std::shared_ptr<Log::TraceLog> _trace_log;
+};
+
+}  // namespace Vantrel::Qor::Utils
