@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Vantrel::Qor::Json {
+
+class Document;
+class Node;
+
+}  // namespace Vantrel::Qor::Json

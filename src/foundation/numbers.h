@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Numbers from and to text, whatever the locale.
+namespace Vantrel::Qor::Utils {
+
+/// The shortest text that reads back as the same number; valid JSON when the number is finite.
+std::string NumberText(double number);
+
+/// The finite decimal number that the whole text is, white space around it aside.
+std::optional<double> ParseNumber(std::string_view text);
+
+// The number at the start of a text, after any white space, as strtol and its kin read it; what follows is ignored.
+// Without digits, or out of range, the result is 0. A minus sign negates an unsigned number modulo its width.
+std::int32_t LeadingInt32(std::string_view text);
+std::int64_t LeadingInt64(std::string_view text);
+std::uint32_t LeadingUint32(std::string_view text);
+std::uint64_t LeadingUint64(std::string_view text);
+double LeadingDouble(std::string_view text);
+
+/// Truncated toward zero; 0 for NaN and for what does not fit.
+std::int64_t TruncateToInt64(double number);
+
+}  // namespace Vantrel::Qor::Utils
