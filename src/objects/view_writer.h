@@ -59,8 +59,9 @@ public:
 
 protected:
     /// Calls `write` with the row index and first cell of each row of a batch, up to the definition's RowLimit.
-    void for_each_row(Json::Node cells, View& view, const QueryOptions& options,
-                      const std::function<void(std::size_t, std::size_t)>& write) const;
+    /// Returns the number of rows.
+    std::size_t for_each_row(Json::Node cells, const View& view, const QueryOptions& options,
+                             const std::function<void(std::size_t, std::size_t)>& write) const;
 
     std::vector<MappedField> _fields;
     std::shared_ptr<Definitions::ViewDefn> _defn;
