@@ -1,0 +1,272 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "qor/applications.h"
+#include "qor/base.h"
+#include "qor/callbacks.h"
+#include "qor/definitions.h"
+#include "qor/holders.h"
+#include "qor/listings.h"
+#include "qor/logging.h"
+#include "qor/members.h"
+#include "qor/processes.h"
+#include "qor/server.h"
+#include "qor/views.h"
+
+namespace Vantrel::Qor {
+
+/// Which page of a subset is read. A `Top` of 0 reads to the end.
+struct QorQueryOptions {
+    std::uint64_t Top = 0;
+    std::uint64_t Skip = 0;
+    bool IsPrivateSubset = false;
+    bool SkipValidation = false;
+};
+
+/// One connection to a TM1 server, and everything a host can do with it.
+///
+/// Calls run on the calling thread, and several threads may call one object. Names are given as the server shows them,
+/// without any escaping. A failure is thrown as `QorError`.
+class QOR_API Corlen {
+public:
+    Corlen(const std::shared_ptr<Managed::LanguageNet>& Language, const std::shared_ptr<Managed::LoggerNet>& Logger);
+    ~Corlen();
+
+    /// Reads the named connection ("Default" for null) from the configuration. `Cache` may be null.
+    void Initialize(const std::shared_ptr<Managed::ConfigNet>& Config,
+                    const std::shared_ptr<Managed::DataCacheNet>& Cache,
+                    const QorObjects::NullableString& ConnectionName);
+    void ReadConfig(const std::shared_ptr<Managed::ConfigNet>& Config);
+    /// Also runs on destruction. Calls in progress run to their end. Afterwards the operations on the connection and
+    /// the session do nothing or give empty results, and those on the server's objects throw `NullReferenceError`.
+    void Dispose();
+
+    // The connection and the session.
+
+    /// Replaces the connection by the one that a JSON object of connection keys describes.
+    void SetConnection(const QorObjects::NullableString& connection);
+    void SetConnection(const std::shared_ptr<VantrelUtil::Connection>& connection);
+    void UpdateConnection(const QorObjects::NullableString& UserName, const QorObjects::NullableString& Password,
+                          const QorObjects::NullableString& CAMNamespace,
+                          const QorObjects::NullableString& CAMPassport);
+    /// Always "Default", until `Dispose`.
+    std::string GetConnectionName() const;
+    /// Signs in when there is no session yet. Without `throwOnFailure`, a failed attempt gives false.
+    bool IsConnected(bool throwOnFailure);
+    bool IsConnected();
+    void Disconnect();
+    /// Makes this object's running and later requests fail with "ERR_ABORT". It cannot be undone.
+    void Abort();
+    /// Makes the long-running work of every object in the process fail with "ERR_SHUTDOWN". It cannot be undone.
+    static void Shutdown();
+    std::shared_ptr<QorObjects::TM1ServerInformation> GetServerInformation();
+    std::string TM1ServerName();
+    std::shared_ptr<VantrelUtil::User> ActiveUser();
+    std::shared_ptr<QorObjects::StringList> UserGroups();
+    bool IsAdmin();
+
+    // Logging.
+
+    void SetLogInfo(const std::shared_ptr<LogInfo>& logInfo);
+    bool IsTraceEnabled(AppSection section, LogLevel level) const;
+    /// As `LoggerNet::Write`.
+    void WriteLog(LogLevel level, AppSection section, const QorObjects::NullableString& message,
+                  const QorObjects::NullableString& details, std::int32_t line, const QorObjects::NullableString& file,
+                  const QorObjects::NullableString& function);
+    void WriteLog(LogLevel level, AppSection section, const QorObjects::NullableString& message, std::int32_t line,
+                  const QorObjects::NullableString& file, const QorObjects::NullableString& function);
+    void ResetLogTimer();
+    /// Negative, zero or positive, ignoring the case of ASCII letters.
+    static std::int32_t CompareStrings(const QorObjects::NullableString& str1, const QorObjects::NullableString& str2);
+
+    // Views.
+
+    /// Reads the cells that a definition describes: by its axes or, when it has none, by its `MDX`.
+    std::shared_ptr<QorObjects::QorView> GetView(const std::shared_ptr<QorObjects::QorViewDefn>& defn);
+    /// The callback may be null. It is called once the server's whole answer has been read.
+    std::shared_ptr<QorObjects::QorView> GetView(const std::shared_ptr<QorObjects::QorViewDefn>& defn,
+                                                 ObjectCreatedCallback* ObjCreatedCallback);
+#ifndef SWIG
+    std::shared_ptr<QorObjects::QorView> GetView(
+        const std::shared_ptr<QorObjects::QorViewDefn>& defn,
+        const std::function<void(const std::shared_ptr<QorObjects::QorBase>&)>& ObjCreatedCallback);
+#endif
+    /// Reads the cells of a view that is stored on the server.
+    std::shared_ptr<QorObjects::QorView> GetNativeView(const std::string& CubeName, const std::string& ViewName,
+                                                       bool PrivateView);
+    /// A `LargeSubsetThreshold` other than 0 limits the elements that are read for each row dimension.
+    std::shared_ptr<QorObjects::QorViewDefn> GetViewDefn(const std::string& CubeName, const std::string& ViewName,
+                                                         std::int32_t LargeSubsetThreshold, bool PrivateView);
+    void CreateView(const std::shared_ptr<QorObjects::QorViewDefn>& defn, bool IsPrivate);
+    /// Writes every cell of `view` in one request; `defn` may be null. A cell whose address cannot be told raises
+    /// "ERR_VIEW_INCONSISTENT" before anything is sent.
+    void WriteView(const std::shared_ptr<QorObjects::QorView>& view,
+                   const std::shared_ptr<QorObjects::QorViewDefn>& defn);
+    /// Clears the cells that `view` holds.
+    void ClearView(const std::shared_ptr<QorObjects::QorView>& view,
+                   const std::shared_ptr<QorObjects::QorViewDefn>& defn);
+    /// Clears the cells of a stored public view. For a private one it raises "ERR_NOTIMPLEMENTED".
+    void ZeroOutView(const std::string& CubeName, const std::string& ViewName, bool PrivateView);
+    void DeleteView(const std::string& CubeName, const std::string& ViewName, bool PrivateView);
+
+    /// Runs an SQL statement over a published view and writes the result to `Output` as one JSON document. A failure of
+    /// the library or the server is not thrown but reported in the document's "ErrorInfo".
+    void QorViewBySql(const std::string& Sql, OutputStream& Output, PublishedViewCallbacks& Callbacks,
+                      const std::shared_ptr<Managed::RequestContextNet>& Context);
+#ifndef SWIG
+    /// The same with a standard stream and functions. `GetMappedValues` is never called and may be empty.
+    void QorViewBySql(
+        const std::string& Sql, std::ostream& Output,
+        const std::function<std::shared_ptr<QorObjects::QorPublishedView>(const std::string&)>& GetPublishedView,
+        const std::function<std::shared_ptr<QorObjects::QorDataColumnInfos>(
+            const std::shared_ptr<QorObjects::QorPublishedView>&)>& GetViewColumns,
+        const std::function<std::shared_ptr<QorObjects::Hashtable>(const std::shared_ptr<QorObjects::QorPublishedView>&,
+                                                                   const std::shared_ptr<QorObjects::QorRow>&)>&
+            GetMappedValues,
+        const std::function<std::shared_ptr<QorObjects::QorViewDefn>(
+            const std::shared_ptr<QorObjects::QorPublishedView>&)>& GetViewDefn,
+        const std::shared_ptr<Managed::RequestContextNet>& Context);
+#endif
+
+    // Subsets.
+
+    /// Reads the members that a definition selects.
+    std::shared_ptr<QorObjects::QorSubset> GetSubset(const std::shared_ptr<QorObjects::QorDimensionDefn>& defn,
+                                                     const std::optional<QorQueryOptions>& opts);
+    std::shared_ptr<QorObjects::QorSubset> GetSubset(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn,
+                                                     const std::optional<QorQueryOptions>& opts);
+    std::shared_ptr<QorObjects::QorSubset> GetSubset(const std::shared_ptr<QorObjects::QorDimensionDefn>& defn);
+    std::shared_ptr<QorObjects::QorSubset> GetSubset(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
+    std::shared_ptr<QorObjects::QorSubsetDefn> GetSubsetDefn(const std::string& DimName,
+                                                             const std::string& HierarchyName,
+                                                             const std::string& SubsetName, bool PrivateSubset);
+    /// Empty for a subset that lists its elements.
+    std::string TM1SubsetExpressionGet(const std::string& DimName, const std::string& HierarchyName,
+                                       const std::string& SubsetName, bool PrivateSubset);
+    std::string TM1SubsetAliasGet(const std::string& DimName, const std::string& HierarchyName,
+                                  const std::string& SubsetName, bool PrivateSubset);
+    std::int32_t TM1SubsetSizeGet(const std::string& DimName, const std::string& HierarchyName,
+                                  const std::string& SubsetName);
+    /// Looks among the public subsets only.
+    bool TM1SubsetExists(const std::string& DimName, const std::string& HierarchyName, const std::string& SubsetName);
+    bool TM1SubsetExistsPrivate(const std::string& DimName, const std::string& HierarchyName,
+                                const std::string& SubsetName);
+    void TM1SubsetDelete(const std::string& DimName, const std::string& HierarchyName, const std::string& SubsetName,
+                         bool PrivateSubset);
+    void TM1SubsetDelete(const std::string& DimName, const std::string& HierarchyName, const std::string& SubsetName);
+    void TM1SubsetEmpty(const std::string& DimName, const std::string& HierarchyName, const std::string& SubsetName,
+                        bool PrivateSubset);
+    void TM1SubsetSaveAs(const std::string& DimName, const std::string& HierarchyName, const std::string& SrcSubsetName,
+                         const std::string& DstSubsetName);
+    void TM1SubsetCreateByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
+    void TM1SubsetPatchByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
+
+    // Dimensions, hierarchies and elements.
+
+    std::shared_ptr<QorObjects::QorDimensionList> TM1ServerDimensions(const QorObjects::QueryFilters& filters);
+    bool TM1DimensionExists(const std::string& DimName);
+    std::int32_t TM1DimensionSizeGet(const std::string& DimName, const std::string& HierarchyName);
+    std::int32_t TM1DimensionDepthGet(const std::string& DimName, const std::string& HierarchyName);
+    std::int32_t TM1DimensionSubsetCountGet(const std::string& DimName, const std::string& HierarchyName);
+    std::shared_ptr<QorObjects::QorSubsetList> TM1DimensionSubsets(const std::string& DimName,
+                                                                   const std::string& HierarchyName,
+                                                                   bool IncludePrivateSubsets);
+    /// `MemberLookup` holds every element under its name, and may be null. The members' `Children` give the edges.
+    void TM1DimensionCreate(const std::string& DimName, const std::shared_ptr<QorObjects::Hashtable>& MemberLookup);
+    void TM1DimensionDelete(const std::string& DimName);
+    /// `Members` as for `TM1DimensionCreate`.
+    void TM1HierarchyCreate(const std::string& DimName, const std::string& HierarchyName,
+                            const std::shared_ptr<QorObjects::Hashtable>& Members);
+    void TM1HierarchyPatch(const std::string& DimName, const std::string& HierarchyName,
+                           const std::shared_ptr<QorObjects::Hashtable>& Members);
+    void TM1HierarchyDelete(const std::string& DimName, const std::string& HierarchyName);
+    void TM1HierarchySaveAs(const std::string& DimName, const std::string& SrcHierarchyName,
+                            const std::string& DstHierarchyName, bool Overwrite, bool KeepExistingAttributes);
+    /// Creates the element unless it exists, and makes it a component of `ParentName` unless that is empty. `ElemType`
+    /// is "Numeric", "String" or "Consolidated"; `ElemIndex` has no effect.
+    void TM1DimensionElementInsert(const std::string& DimName, const std::string& HierarchyName,
+                                   const std::string& ElemName, const std::string& ParentName,
+                                   const QorObjects::NullableString& ElemType, std::int32_t ElemIndex, double Weight);
+    void TM1DimensionElementsInsert(const std::string& DimName, const std::string& HierarchyName,
+                                    const std::shared_ptr<QorObjects::QorMembers>& members);
+    bool TM1MemberExists(const std::string& DimName, const std::string& HierarchyName, const std::string& MemberID);
+
+    // Attributes.
+
+    std::shared_ptr<QorObjects::QorAttributes> TM1DimensionAttributes(const std::string& DimName,
+                                                                      const std::string& HierarchyName);
+    /// `AttrType` is "String", "Numeric" or "Alias".
+    void TM1DimensionAttributeInsert(const std::string& DimName, const std::string& HierarchyName,
+                                     const std::string& AttrName, const std::string& AttrType);
+    void TM1DimensionAttributesInsert(const std::string& DimName, const std::string& HierarchyName,
+                                      const std::shared_ptr<QorObjects::TM1AttributeDefns>& attributes);
+    void TM1AttributeDelete(const std::string& DimName, const std::string& HierarchyName,
+                            const std::string& AttributeName);
+    /// Empty for a value that is not a text.
+    std::string TM1AttributeValueGet(const std::string& DimName, const std::string& HierarchyName,
+                                     const std::string& MemberName, const std::string& AttributeName);
+    void TM1AttributeValueSet(const std::string& DimName, const std::string& HierarchyName,
+                              const std::string& MemberName, const std::string& AttributeName,
+                              const std::string& AttributeValue);
+    /// Writes the `Attributes` of every member of `MemberLookup` in one request.
+    void TM1AttributeValuesSet(const std::string& DimName, const std::string& HierarchyName,
+                               const std::shared_ptr<QorObjects::Hashtable>& MemberLookup);
+
+    // Cubes and rules.
+
+    std::shared_ptr<QorObjects::QorCubeList> TM1ServerCubes(const QorObjects::QueryFilters& filters);
+    void TM1CubeCreate(const std::string& CubeName, const std::shared_ptr<QorObjects::StringList>& Dimensions);
+    void TM1CubeDelete(const std::string& CubeName);
+    std::shared_ptr<QorObjects::TM1CubeDefn> TM1CubeDefnGet(const std::string& CubeName);
+    /// `ID` and `Name` of each item are the dimension's name.
+    std::shared_ptr<QorObjects::QorDimensions> TM1CubeDimensions(const std::string& CubeName);
+    /// The items are `QorViewItem`s, the public ones first.
+    std::shared_ptr<QorObjects::QorList> TM1CubeViews(const std::string& CubeName, bool IncludePrivateViews);
+    std::shared_ptr<QorObjects::QorRuleDefn> TM1RuleDefnGet(const std::string& CubeName);
+    void TM1CubeRuleCreate(const std::string& CubeName, const std::string& Rule);
+    void TM1CubeRuleDelete(const std::string& CubeName);
+
+    // Processes and chores.
+
+    std::shared_ptr<QorObjects::QorList> TM1ServerProcesses(bool IncludeControlObjects, bool IncludePrivateProcesses);
+    std::shared_ptr<QorObjects::QorProcessDefn> TM1ProcessDefnGet(const std::string& ProcessName,
+                                                                  const QorObjects::ProcessDefnQueryFilters& filters);
+    std::shared_ptr<QorObjects::QorProcessDefn> TM1ProcessDefnGet(const std::string& ProcessName);
+    void TM1ProcessCreateByDefn(const std::shared_ptr<QorObjects::QorProcessDefn>& defn);
+    void TM1ProcessPatchByDefn(const std::shared_ptr<QorObjects::QorProcessDefn>& defn);
+    void TM1ExecuteProcessByName(const std::string& ProcessName,
+                                 const std::shared_ptr<QorObjects::QorProcessParameters>& Parameters);
+    void TM1ExecuteProcessByName(const std::string& ProcessName);
+    void TM1ProcessDelete(const std::string& ProcessName);
+    /// The chores that run a process, as `QorViewItem`s.
+    std::shared_ptr<QorObjects::QorList> TM1ProcessChores(const std::string& ProcessName);
+    std::shared_ptr<QorObjects::QorList> TM1ServerChores(bool IncludeControlObjects);
+    std::shared_ptr<QorObjects::QorChoreDefn> TM1ChoreDefnGet(const std::string& ChoreName);
+    void TM1ChoreCreateByDefn(const std::shared_ptr<QorObjects::QorChoreDefn>& defn);
+    void TM1ChoreActivate(const std::string& ChoreName);
+    void TM1ChoreDelete(const std::string& ChoreName);
+
+    // Applications.
+
+    /// The whole tree.
+    std::shared_ptr<QorObjects::QorApplications> TM1ServerApplications();
+    /// `FolderPath` begins with "Applications" for an entry of the tree; any other path names a blob.
+    std::shared_ptr<QorObjects::QorApplicationDefn> TM1ApplicationDefnGet(const std::string& AppName,
+                                                                          const QorObjects::NullableString& FolderPath,
+                                                                          bool IncludeContent);
+    void TM1AplicationCreate(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
+    void TM1AplicationPatch(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
+    void TM1AplicationDelete(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
+
+private:
+    class State;
+    const std::unique_ptr<State> _state;
+};
+
+}  // namespace Vantrel::Qor

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qor/base.h"
+#include "qor/members.h"
+
+namespace QorObjects {
+
+enum class QorDataType : std::int32_t { Unknown = 0, String = 1, Numeric = 2, Date = 3, Boolean = 4 };
+enum class FormattedType : std::int32_t { Unknown = 0, String = 1, Numeric = 2, Date = 3, Boolean = 4 };
+
+/// One member in the dimension that it belongs to.
+struct QOR_API QorDimension : QorBase {
+    std::string DimName;
+    /// Empty means the hierarchy named like the dimension.
+    std::string HierarchyName;
+    /// The element's name.
+    std::string ID;
+    /// Its caption, as is `Caption`.
+    std::string Name;
+    std::string Caption;
+    QorDataType DataType = QorDataType::Unknown;
+    std::shared_ptr<QorAttributes> Attributes = std::make_shared<QorAttributes>();
+};
+using QorDimensions = std::vector<std::shared_ptr<QorDimension>>;
+
+struct QOR_API QorRowDimension : QorDimension {
+    /// The member's ancestors, the root first, when the definition asks for them.
+    std::shared_ptr<QorMembers> Hierarchy = std::make_shared<QorMembers>();
+    /// The value of the attribute "ParentID", when the definition asks for it.
+    NullableString ParentID;
+};
+using QorRowDimensions = std::vector<std::shared_ptr<QorRowDimension>>;
+
+/// One cell of a row.
+struct QOR_API QorColumn : QorBase {
+    /// The names of the column's elements, one for each column dimension. Reading joins them with "_" and writing
+    /// splits them at "|" or else at "_", unless "Configuration/Views/ColumnNameSeparator" names another separator.
+    std::string ID;
+    /// The captions of the column's elements. Writing takes it in place of an empty `ID`.
+    std::string Name;
+    /// Null for an empty numeric cell; writing null empties the cell.
+    BoxedValue Value;
+    std::string FormattedValue;
+    FormattedType DataType = FormattedType::Unknown;
+    QorDataType SourceDataType = QorDataType::Unknown;
+};
+using QorColumns = std::vector<std::shared_ptr<QorColumn>>;
+
+struct QOR_API QorRow : QorBase {
+    std::shared_ptr<QorRowDimensions> RowDimensions = std::make_shared<QorRowDimensions>();
+    std::shared_ptr<QorColumns> Columns = std::make_shared<QorColumns>();
+};
+using QorRows = std::vector<std::shared_ptr<QorRow>>;
+
+struct QOR_API QorRowSet : QorBase {
+    /// The names of the column dimensions, joined with "|".
+    NullableString ColDims;
+    std::int32_t RowCount = 0;
+    std::int32_t TotalRowCount = 0;
+    std::shared_ptr<QorRows> Rows = std::make_shared<QorRows>();
+};
+
+/// What a column of cells stands for. Writing finds a cell's elements and hierarchies here before it tries to split the
+/// cell's `ID`, so a view that was read is written back right whatever characters its names hold.
+struct QOR_API QorColumnAttribute : QorBase {
+    /// The `ID` of the column's cells.
+    std::string ID;
+    /// The column's element in each column dimension.
+    std::shared_ptr<QorDimensions> Dimensions = std::make_shared<QorDimensions>();
+};
+using QorColumnAttributes = std::vector<std::shared_ptr<QorColumnAttribute>>;
+
+/// The cells of a view, as they are read and as they are written.
+struct QOR_API QorView : QorBase {
+    std::string CubeName;
+    std::string ViewName;
+    std::string SandboxName;
+    std::optional<bool> SpreadConsolidations;
+    std::shared_ptr<QorDimensions> TitleDimensions = std::make_shared<QorDimensions>();
+    std::shared_ptr<QorColumnAttributes> ColumnAttributes = std::make_shared<QorColumnAttributes>();
+    /// An empty row that shows the layout. Unless the view is flattened, its columns begin with one for each row
+    /// dimension. A view that is only written needs none.
+    std::shared_ptr<QorRow> RowTemplate;
+    std::shared_ptr<QorRowSet> RowSet = std::make_shared<QorRowSet>();
+};
+
+}  // namespace QorObjects
