@@ -1,5 +1,5 @@
 find_package(BISON 3.8 REQUIRED)
-find_package(CURL REQUIRED)
+find_package(CURL 7.82 REQUIRED)
 find_package(FLEX 2.6 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(OpenSSL 3 REQUIRED)

@@ -88,9 +88,6 @@ inline constexpr NameTable<2> OutputTypeNames{"Daily", "Rotating"};
 
 }  // namespace Log
 
-using Section = App::SectionStruct::Section;
-using Level = Log::LevelStruct::LevelType;
-
 namespace Utils {
 
 inline constexpr std::string_view Base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -202,5 +199,8 @@ inline constexpr NameTable<10> ProcessDatasourceTypeNames{"ODBC",  "TAB",  "CMA"
 enum class ProcessColumnType : std::int32_t { Other, Element, Consolidation, Attribute, Data, Ignore };
 inline constexpr NameTable<6> ProcessColumnTypeNames{"Other",     "Element", "Consolidation",
                                                      "Attribute", "Data",    "Ignore"};
+
+using Section = App::SectionStruct::Section;
+using Level = Log::LevelStruct::LevelType;
 
 }  // namespace Vantrel::Qor

@@ -100,7 +100,7 @@ private:
     void read_older_levels(const Utils::Config& config);
     void initialize_files();
     bool admits(Level level, Section section) const noexcept;
-    void write(Entry entry);
+    void write(const Entry& entry);
     void write_log(const Entry& entry);
     void write_trace(Entry entry);
 

@@ -1,0 +1,64 @@
+#include "foundation/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+#include "foundation/strings.h"
+
+namespace Vantrel::Qor::Utils {
+namespace {
+
+/// Takes off what std::from_chars does not accept before a number: white space and a plus sign.
+std::string_view number_start(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(kWhiteSpace), text.size()));
+    if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+    return text;
+}
+
+template <class Number>
+Number leading(std::string_view text) {
+    text = number_start(text);
+    const bool negate = std::is_unsigned_v<Number> && text.starts_with('-');
+    Number number = 0;
+    std::from_chars(text.data() + (negate ? 1 : 0), text.data() + text.size(), number);
+    return negate ? Number{0} - number : number;
+}
+
+}  // namespace
+
+std::string NumberText(double number) {
+    char buffer[32];
+    return {buffer, std::to_chars(buffer, std::end(buffer), number).ptr};
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    text = number_start(text);
+    text = text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);
+    double number = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || stop != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+std::int32_t LeadingInt32(std::string_view text) {
+    return leading<std::int32_t>(text);
+}
+std::int64_t LeadingInt64(std::string_view text) {
+    return leading<std::int64_t>(text);
+}
+std::uint32_t LeadingUint32(std::string_view text) {
+    return leading<std::uint32_t>(text);
+}
+std::uint64_t LeadingUint64(std::string_view text) {
+    return leading<std::uint64_t>(text);
+}
+double LeadingDouble(std::string_view text) {
+    return leading<double>(text);
+}
+
+std::int64_t TruncateToInt64(double number) {
+    return number >= -0x1p63 && number < 0x1p63 ? static_cast<std::int64_t>(number) : 0;
+}
+
+}  // namespace Vantrel::Qor::Utils
