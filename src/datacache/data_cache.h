@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "definitions/view_defn.h"
+#include "foundation/config.h"
 #include "objects/data_cache_interface.h"
-
-namespace Vantrel::Qor::Objects {
-class RequestContext;
-}
+#include "objects/request_context.h"
 
 namespace Vantrel::Qor::Cache {
 
@@ -17,7 +16,7 @@ namespace Vantrel::Qor::Cache {
 /// within an entry's time to live, it never changes an answer.
 ///
 /// Hold it in a std::shared_ptr, and call Dispose before letting go of it. Any thread may call any operation.
-class DataCache final : public DataCacheInterface, public std::enable_shared_from_this<DataCache> {
+class DataCache final : public Objects::DataCacheInterface, public std::enable_shared_from_this<DataCache> {
 public:
     using ViewDefns = std::vector<std::shared_ptr<Definitions::ViewDefn>>;
 

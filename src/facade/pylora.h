@@ -3,19 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "foundation/dictionary.h"
 #include "foundation/object_base.h"
 #include "foundation/query_options.h"
+#include "odata/records.h"
 
 namespace Vantrel::Qor {
-
-struct CubeListItem;
-struct DimensionListItem;
-struct QueryFilters;
-struct User;
 
 namespace Utils {
 class Config;
@@ -28,30 +23,25 @@ class TraceLog;
 
 namespace TM1API {
 class TM1ODataAPI;
-struct ServerInformation;
 }  // namespace TM1API
 
 namespace Definitions {
 class ChoreDefn;
 class CubeDefn;
 class ProcessDefn;
+class ProcessParameterDefn;
 class SubsetDefn;
 class ViewDefn;
-struct ProcessDefnQueryFilters;
-struct ProcessParameterDefn;
 }  // namespace Definitions
 
 namespace Objects {
 class Application;
+class DataCacheInterface;
 class Member;
 class Subset;
 class View;
 class ViewRequestContext;
 }  // namespace Objects
-
-namespace Cache {
-class DataCacheInterface;
-}
 
 }  // namespace Vantrel::Qor
 
@@ -59,10 +49,6 @@ namespace Vantrel::Qor::Pylora {
 
 /// Members by the name under which their elements are to be written.
 using MemberDictionary = Utils::Dictionary<std::shared_ptr<Objects::Member>>;
-/// Names of subsets or views, each with whether it is private; the public ones come first.
-using ScopedNames = std::vector<std::pair<std::string, bool>>;
-/// Names of element attributes, each with its type as the server spells it.
-using AttributeTypes = std::vector<std::pair<std::string, std::string>>;
 
 /// The native facade: every operation of a host passes through one, and reaches the server through its TM1 client.
 ///
@@ -77,7 +63,7 @@ public:
 
     /// Reads the library settings and the named connection, and makes `cache` (or none) the process-wide data cache.
     void Initialize(const std::shared_ptr<Utils::Config>& config, const std::string& connectionName,
-                    const std::shared_ptr<Cache::DataCacheInterface>& cache);
+                    const std::shared_ptr<Objects::DataCacheInterface>& cache);
     /// Fills the process-wide library settings. Without a configuration it does nothing.
     void ReadConfig(const std::shared_ptr<Utils::Config>& config);
     void SetConnection(const std::string& connectionJson);
@@ -93,7 +79,7 @@ public:
     static void Shutdown();
     TM1API::ServerInformation GetServerInfo();
     std::vector<std::string> UserGroups();
-    std::shared_ptr<User> ActiveUser();
+    std::shared_ptr<TM1API::User> ActiveUser();
 
     // Views
 
@@ -139,8 +125,9 @@ public:
     int32_t TM1DimensionSizeGet(const std::string& dimension, const std::string& hierarchy);
     int32_t TM1DimensionDepthGet(const std::string& dimension, const std::string& hierarchy);
     int32_t TM1DimensionSubsetCountGet(const std::string& dimension, const std::string& hierarchy);
-    ScopedNames TM1DimensionSubsets(const std::string& dimension, const std::string& hierarchy, bool includePrivate);
-    std::vector<DimensionListItem> TM1ServerDimensions(const QueryFilters& filters);
+    TM1API::ScopedNames TM1DimensionSubsets(const std::string& dimension, const std::string& hierarchy,
+                                            bool includePrivate);
+    std::vector<TM1API::DimensionListItem> TM1ServerDimensions(const TM1API::QueryFilters& filters);
     bool TM1MemberExists(const std::string& dimension, const std::string& hierarchy, const std::string& element);
     /// Elements are named by the dictionary's keys, edges by the members' names. `members` may be empty.
     void TM1DimensionCreate(const std::string& dimension, const std::shared_ptr<MemberDictionary>& members);
@@ -162,9 +149,9 @@ public:
 
     // Attributes
 
-    AttributeTypes TM1DimensionAttributes(const std::string& dimension, const std::string& hierarchy);
+    TM1API::AttributeList TM1DimensionAttributes(const std::string& dimension, const std::string& hierarchy);
     void TM1DimensionAttributesInsert(const std::string& dimension, const std::string& hierarchy,
-                                      const AttributeTypes& attributes);
+                                      const TM1API::AttributeList& attributes);
     void TM1DimensionAttributeInsert(const std::string& dimension, const std::string& hierarchy,
                                      const std::string& attribute, const std::string& type);
     void TM1AttributeDelete(const std::string& dimension, const std::string& hierarchy, const std::string& attribute);
@@ -181,8 +168,8 @@ public:
     void TM1CubeCreate(const std::string& cube, const std::vector<std::string>& dimensions);
     void TM1CubeDelete(const std::string& cube);
     std::vector<std::string> TM1CubeDimensions(const std::string& cube);
-    ScopedNames TM1CubeViews(const std::string& cube, bool includePrivate);
-    std::vector<CubeListItem> TM1ServerCubes(const QueryFilters& filters);
+    TM1API::ScopedNames TM1CubeViews(const std::string& cube, bool includePrivate);
+    std::vector<TM1API::CubeListItem> TM1ServerCubes(const TM1API::QueryFilters& filters);
     std::string TM1CubeRule(const std::string& cube);
     void TM1CubeRuleCreate(const std::string& cube, const std::string& rule);
     void TM1CubeRuleDelete(const std::string& cube);
@@ -191,7 +178,7 @@ public:
     // Processes
 
     std::unique_ptr<Definitions::ProcessDefn> TM1ProcessDefnGet(const std::string& process,
-                                                                const Definitions::ProcessDefnQueryFilters& filters);
+                                                                const TM1API::ProcessDefnQueryFilters& filters);
     void TM1ProcessCreateByDefn(const std::shared_ptr<Definitions::ProcessDefn>& defn);
     void TM1ProcessPatchByDefn(const std::shared_ptr<Definitions::ProcessDefn>& defn);
     /// A parameter that is not of type "String" is sent as its text's leading number, 0 when there is none.

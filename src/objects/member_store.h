@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/dictionary.h"
+#include "foundation/json.h"
+#include "foundation/object_base.h"
+#include "foundation/query_options.h"
+#include "foundation/reporter.h"
+#include "foundation/strings.h"
+#include "objects/member.h"
+
+namespace Vantrel::Qor::TM1API {
+class TM1ODataAPI;
+}
+
+namespace Vantrel::Qor::Objects {
+
+/// The hierarchy that a definition means: without a name of its own, the one named like the dimension.
+const std::string& HierarchyOf(const Definitions::SubsetDefn& defn);
+
+/// Whether the definition asks for attributes that these members were read without.
+bool LacksAttributes(const Definitions::SubsetDefn& defn, const MemberList& members);
+
+/// The elements of one hierarchy as far as they have been fetched, from which members get their attributes, parents,
+/// weights and hierarchy paths. The data cache keeps such stores; without a cache one serves a single call.
+///
+/// Elements are kept as the server sent them, and read anew for each definition by the Member::parse that reads every
+/// other reply: so a member is the same whichever way it came. Nothing is ever removed, and any number of threads may
+/// use a store at once.
+class MemberStore : public ObjectBase {
+public:
+    struct Options {
+        /// Serves any definition: every element is fetched with its attributes, weight and ancestors.
+        bool IsGlobal = false;
+        /// Elements per request; 0 or less asks for all in one.
+        std::int64_t BatchSize = 0;
+    };
+
+    /// Asks the server for the depth of the hierarchy.
+    MemberStore(std::shared_ptr<TM1API::TM1ODataAPI> api, std::string dimension, std::string hierarchy,
+                Options options);
+
+    const std::string& DimensionName() const { return _dimension; }
+
+    /// Fetches all there is, so that no later Load needs the server.
+    void LoadDimension();
+
+    /// Completes the members in place as far as the definition asks, fetching the elements that the store lacks. An
+    /// attribute that a member has already stays as it is. The members nested under them get no weight and no path.
+    void Load(const Definitions::SubsetDefn& defn, const MemberList& members);
+
+private:
+    using Names = std::vector<std::string>;
+    using NameSet = std::unordered_set<std::string>;
+    using AttributeTable = Utils::Dictionary<Attribute>;
+
+    struct Counts {
+        std::uint64_t hits = 0;
+        std::uint64_t duplicates = 0;
+        std::uint64_t misses = 0;
+    };
+
+    /// What an element request asks for besides names and parents.
+    struct Details {
+        bool attributes = false;
+        bool weights = false;
+    };
+
+    // Fetching.
+    const AttributeTable& LoadAttributes();
+    Utils::SharedText RequestElements(const std::string& subset, Details details, const QueryOptions& options) const;
+    /// Stores the reply's elements and returns their number. With `requested`, any other element is an error.
+    std::size_t parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested);
+    void fetch_missing(const Names& names, Details details);
+    void fetch_batch(const Names& names, Details details, std::size_t number);
+    void fetch_ancestors(Names names, Details details);
+    void log_statistics(const Counts& counts, std::size_t batches, double lookupSeconds, double fetchSeconds);
+
+    // Completing.
+    /// Absent for an element that has not been fetched.
+    Json::Node find_element(const std::string& name) const;
+    std::optional<double> find_weight(const std::string& name) const;
+    std::size_t size() const;
+    Member FindMember(const Definitions::SubsetDefn& defn, const std::string& name, const AttributeTable* types) const;
+    void ExpandMembers(const Definitions::SubsetDefn& defn, const MemberList& members) const;
+    std::shared_ptr<Member> make_ancestor(const Definitions::SubsetDefn& defn, const std::string& name) const;
+
+    const std::shared_ptr<TM1API::TM1ODataAPI> _api;
+    const Reporter _reporter;
+    const std::string _dimension;
+    const std::string _hierarchy;
+    const Options _options;
+    const std::int32_t _depth;
+
+    /// Held while the attribute table is fetched; once it is there, it does not change.
+    std::mutex _attributeMutex;
+    std::optional<AttributeTable> _attributes;
+
+    /// Guards everything below, and is never held during a request.
+    mutable std::mutex _mutex;
+    std::vector<std::unique_ptr<const Json::Document>> _replies;
+    Utils::Dictionary<Json::Node> _elements;
+    Utils::Dictionary<double> _weights;
+    Counts _totals;
+    std::uint64_t _requestCount = 0;
+};
+
+}  // namespace Vantrel::Qor::Objects

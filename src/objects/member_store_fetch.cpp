@@ -1,0 +1,238 @@
+#include <algorithm>
+
+#include "foundation/escape.h"
+#include "objects/member_store.h"
+#include "odata/temp_subset.h"
+#include "odata/tm1_odata_api.h"
+#include "platform/clock.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+constexpr Source here{"DimensionCache", "Vantrel::Qor::Cache::DimensionCache"};
+
+/// Paths run through an element's last parent.
+std::optional<std::string> parent_name(Json::Node element) {
+    std::optional<std::string> name;
+    for (const Json::Node parent : element["Parents"].Items()) {
+        if (parent["Name"].IsString()) name = parent["Name"].String();
+    }
+    return name;
+}
+
+}  // namespace
+
+MemberStore::MemberStore(std::shared_ptr<TM1API::TM1ODataAPI> api, std::string dimension, std::string hierarchy,
+                         Options options)
+    : _api(std::move(api)),
+      _reporter(_api->GetReporter()),
+      _dimension(std::move(dimension)),
+      _hierarchy(std::move(hierarchy)),
+      _options(options),
+      _depth(_api->DimensionDepthGet(_dimension, _hierarchy)) {}
+
+void MemberStore::LoadDimension() {
+    _reporter.Write(here(), Level::Trace, Section::Cache, "", "Loading dimension [%s] into global cache.", _dimension);
+    const std::int64_t total = _api->DimensionSizeGet(_dimension, _hierarchy);
+    const bool batched = _options.BatchSize > 0 && _options.BatchSize <= total;
+    LoadAttributes();
+    check_abort(Section::Cache);
+
+    std::string hierarchy = "[" + Utils::EscapeMdxName(_dimension) + "]";
+    if (_hierarchy != _dimension) hierarchy += ".[" + Utils::EscapeMdxName(_hierarchy) + "]";
+    TM1API::TempSubset subset(*_api, _dimension, _hierarchy, "{ TM1SubsetAll(" + hierarchy + ") }");
+
+    double requestTotal = 0;
+    double parseTotal = 0;
+    QueryOptions page;
+    page.Top = batched ? _options.BatchSize : 0;
+    for (std::size_t batch = 0;; ++batch) {
+        const std::size_t before = size();
+        const auto requestStart = Platform::ClockMilliseconds();
+        // The weights come for the whole hierarchy at once.
+        const auto reply = RequestElements(subset.Name(), {.attributes = true, .weights = batch == 0}, page);
+        const double requestSeconds = Platform::SecondsSince(requestStart);
+        const auto parseStart = Platform::ClockMilliseconds();
+        const std::size_t count = parse(reply, subset.Name(), nullptr);
+        const double parseSeconds = Platform::SecondsSince(parseStart);
+        requestTotal += requestSeconds;
+        parseTotal += parseSeconds;
+
+        const std::size_t stored = size();
+        _reporter.Write(here(), Level::Debug, Section::Cache, "",
+                        "Dimension [%s] batch %u - Added: %u, Stored: %u, Response: %fs, Parse: %fs", _dimension, batch,
+                        stored - before, stored, requestSeconds, parseSeconds);
+        const bool ranDry = stored == 0 || (batch > 0 && stored - before < page.Top);
+        if (!batched || ranDry || count > page.Top || static_cast<std::int64_t>(stored) >= total) break;
+        page.Top = std::min(_options.BatchSize, total - static_cast<std::int64_t>(stored));
+        page.Skip += count;
+    }
+    subset.Delete();
+    _reporter.Write(
+        here(), Level::Trace, Section::Cache, "",
+        "Finished loading dimension [%s] into global cache. Total response time: %fs  Total parse time: %fs",
+        _dimension, requestTotal, parseTotal);
+}
+
+const MemberStore::AttributeTable& MemberStore::LoadAttributes() {
+    const std::lock_guard lock(_attributeMutex);
+    if (!_attributes) {
+        AttributeTable table;
+        for (const auto& [name, typeName] : _api->DimensionAttributesGet(_dimension, _hierarchy)) {
+            AttributeType type = AttributeType::String;
+            if (typeName == "Numeric") type = AttributeType::Numeric;
+            if (typeName == "Alias") type = AttributeType::Alias;
+            table.add(name, Attribute(name, {}, type));
+        }
+        table.add("Caption", Attribute("Caption"));
+        _attributes = std::move(table);
+    }
+    return *_attributes;
+}
+
+Utils::SharedText MemberStore::RequestElements(const std::string& subset, Details details,
+                                               const QueryOptions& options) const {
+    const std::string select = details.attributes ? "$select=Name,Attributes,Type,Level,Index" : "$select=Name";
+    std::string expand = "?$expand=Elements(" + select + ";$expand=Parents(" + select + ")";
+    if (options.Top != 0) expand += ";$top=" + std::to_string(options.Top);
+    if (options.Skip != 0) expand += ";$skip=" + std::to_string(options.Skip);
+    expand += ")";
+    if (details.weights) expand += ",Hierarchy($expand=Members($select=Weight,Name))";
+
+    check_abort(Section::Cache);
+    return _api->get(TM1API::subset_path(_dimension, _hierarchy, subset, true) + expand);
+}
+
+std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested) {
+    if (Utils::GetStreamLength(reply) == 0) _reporter.Raise(here(), Section::Cache, "ERR_TM1_NORESPONSE");
+    auto document = std::make_unique<const Json::Document>(*reply);
+    const Json::Node elements = (*document)["Elements"];
+    const Json::Node weights = (*document)["Hierarchy"]["Members"];
+    if (!elements.Exists()) {
+        _reporter.Raise(here(), Section::Cache, "ERR_PARSE_TOKENNOTFOUND", Utils::ReadStreamHead(reply), "Elements");
+    }
+    if (!elements.IsArray()) {
+        _reporter.Raise(here(), Section::Cache, "ERR_PARSE_UNEXPECTEDTOKENTYPE", Utils::ReadStreamHead(reply),
+                        "Elements", "Array");
+    }
+    for (const Json::Node element : elements.Items()) {
+        check_abort(Section::Cache);
+        if (requested && !requested->contains(element["Name"].String())) {
+            _reporter.Raise(here(), Section::Cache, "ERR_SUBSET_MEMBERNOTFOUND", "", element["Name"].View(), subset,
+                            _dimension);
+        }
+    }
+
+    const std::lock_guard lock(_mutex);
+    _replies.push_back(std::move(document));
+    for (const Json::Node member : weights.Items()) _weights.add(member["Name"].String(), member["Weight"].Double());
+    bool referredTo = false;
+    for (const Json::Node element : elements.Items()) referredTo |= _elements.add(element["Name"].String(), element);
+    if (!referredTo) _replies.pop_back();
+    return elements.Size();
+}
+
+void MemberStore::fetch_missing(const Names& names, Details details) {
+    const auto debug = [&](const char* message, const auto&... args) {
+        _reporter.Write(here("Load"), Level::Debug, Section::Cache, "", message, args...);
+    };
+    debug("Evaluating cache for dimension [%s].  Members: %u", _dimension, names.size());
+
+    const auto lookupStart = Platform::ClockMilliseconds();
+    Counts counts;
+    Names misses;
+    NameSet missed;
+    for (const std::string& name : names) {
+        check_abort(Section::Cache);
+        if (find_element(name).Exists()) {
+            ++counts.hits;
+            debug("Member [%s] found in dimension [%s] cache", name, _dimension);
+        } else if (missed.insert(name).second) {
+            misses.push_back(name);
+            debug("Member [%s] not found in dimension [%s] cache", name, _dimension);
+        } else {
+            ++counts.duplicates;
+            debug("Duplicate subset member [%s] in dimension [%s] cache", name, _dimension);
+        }
+    }
+    counts.misses = misses.size();
+    const double lookupSeconds = Platform::SecondsSince(lookupStart);
+    debug("Requesting missed cache members for dimension [%s].  Misses: %u", _dimension, misses.size());
+
+    const auto fetchStart = Platform::ClockMilliseconds();
+    const std::size_t chunk = _options.BatchSize > 0 ? _options.BatchSize : misses.size();
+    std::size_t batches = 0;
+    for (auto first = misses.begin(); first != misses.end();) {
+        const auto last = first + std::min<std::size_t>(chunk, misses.end() - first);
+        fetch_batch(Names(first, last), details, ++batches);
+        first = last;
+    }
+    debug("Fetched the missed members of dimension [%s].  Duplicates: %u", _dimension, counts.duplicates);
+    log_statistics(counts, batches, lookupSeconds, Platform::SecondsSince(fetchStart));
+}
+
+void MemberStore::fetch_batch(const Names& names, Details details, std::size_t number) {
+    // The weights come for the whole hierarchy at once, so only a new element makes it worth asking again.
+    details.weights = details.weights && !std::ranges::all_of(names, [&](const std::string& name) {
+                          return find_weight(name).has_value();
+                      });
+
+    TM1API::TempSubset subset(*_api, _dimension, _hierarchy, names);
+    const Utils::SharedText reply = RequestElements(subset.Name(), details, {});
+    const NameSet requested(names.begin(), names.end());
+    parse(reply, subset.Name(), &requested);
+    for (const std::string& name : names) {
+        if (find_element(name).Exists()) continue;
+        _reporter.Raise(here("Load"), Section::Cache, "ERR_SUBSET_MEMBERNOTFOUND", "", name, subset.Name(), _dimension);
+    }
+    subset.Delete();
+    _reporter.Write(here("Load"), Level::Debug, Section::Cache, "",
+                    "Batch request %d for dimension [%s] - Members: %u, ResponseSize: %u, ChunkSize: %u", number,
+                    _dimension, names.size(), reply->size(), _options.BatchSize);
+}
+
+// Elements that were found in the store are followed too: whoever stored them may have failed before their ancestors
+// came, or may still be fetching those.
+void MemberStore::fetch_ancestors(Names names, Details details) {
+    NameSet seen;
+    while (!names.empty()) {
+        Names parents;
+        for (const std::string& name : names) {
+            const auto parent = parent_name(find_element(name));
+            if (parent && seen.insert(*parent).second) parents.push_back(*parent);
+        }
+        const auto isStored = [&](const std::string& name) { return find_element(name).Exists(); };
+        if (!std::ranges::all_of(parents, isStored)) fetch_missing(parents, details);
+        names = std::move(parents);
+    }
+}
+
+void MemberStore::log_statistics(const Counts& counts, std::size_t batches, double lookupSeconds, double fetchSeconds) {
+    if (!_reporter.Wants(Level::Trace, Section::Cache)) return;
+
+    std::unique_lock lock(_mutex);
+    _totals.hits += counts.hits;
+    _totals.duplicates += counts.duplicates;
+    _totals.misses += counts.misses;
+    const Counts totals = _totals;
+    const std::uint64_t requests = ++_requestCount;
+    lock.unlock();
+
+    const auto trace = [&](const char* message, const auto&... args) {
+        _reporter.Write(here("Load"), Level::Trace, Section::Cache, "", message, args...);
+    };
+    const std::uint64_t all = std::max<std::uint64_t>(totals.hits + totals.duplicates + totals.misses, 1);
+    const auto percent = [&](std::uint64_t part) { return 100.0 * part / all; };
+    // Duplicates are settled by the same pass as the hits, and take no time of their own.
+    trace("Cache timing for dimension [%s] - Hits: %fs, Duplicates: %fs, Misses: %fs", _dimension, lookupSeconds, 0.0,
+          fetchSeconds);
+    trace("Cache counts for dimension [%s] - Hits: %u, Duplicates: %u, Misses: %u, Batches: %u, ChunkSize: %u",
+          _dimension, counts.hits, counts.duplicates, counts.misses, batches, _options.BatchSize);
+    trace(
+        "Average cache rates for %d dimension request(s) [%s] - Hits: %d (%.2f%%), Duplicates: %d (%.2f%%), "
+        "Misses: %d (%.2f%%)",
+        requests, _dimension, totals.hits / requests, percent(totals.hits), totals.duplicates / requests,
+        percent(totals.duplicates), totals.misses / requests, percent(totals.misses));
+}
+
+}  // namespace Vantrel::Qor::Objects
