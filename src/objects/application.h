@@ -9,6 +9,7 @@
 #include "foundation/strings.h"
 
 namespace Vantrel::Qor::TM1API {
+class Path;
 class TM1ODataAPI;
 }
 
@@ -61,6 +62,18 @@ public:
     void parse_document(const Utils::SharedText& reply);
     void parse_reference(const Utils::SharedText& reply);
     void parse_content(const Utils::SharedText& reply);
+
+private:
+    /// The address of a path below "Applications", whether or not the path begins with that. The empty path is the
+    /// blobs' container for what may be a blob, and the root for everything else.
+    TM1API::Path build_url(const std::string& path) const;
+
+    /// The path with its last segment replaced by `ID`.
+    std::string document_path(const std::string& path) const;
+
+    void get_application(const std::string& path, bool includeContent);
+    void write(bool patch) const;
+    void write_document(bool patch) const;
 };
 
 }  // namespace Vantrel::Qor::Objects

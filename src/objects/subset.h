@@ -59,7 +59,10 @@ public:
     std::string ToJson(bool pretty) const;
 
 private:
-    void get_subset(const Defn& defn, const QueryOptions& options);
+    void get_subset(const Definitions::SubsetDefn& defn, const QueryOptions& options);
+
+    /// Reads the stored subset `SubsetName` into `Members`.
+    void read_pages(const Definitions::SubsetDefn& defn, const QueryOptions& options, bool isPrivate, bool cached);
 };
 
 template <class Writer>

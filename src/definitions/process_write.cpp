@@ -1,0 +1,131 @@
+#include "definitions/guarded.h"
+#include "definitions/parameter_value.h"
+#include "definitions/process_defn.h"
+#include "definitions/process_wizard.h"
+#include "foundation/escape.h"
+#include "foundation/strings.h"
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::Definitions {
+namespace {
+
+using Utils::EscapeJson;
+using Utils::format;
+
+constexpr Source here{"ProcessDefn", "Vantrel::Qor::Definitions::ProcessDefn"};
+
+std::string undouble(std::string_view text) {
+    return Utils::replaceString(text, R"(\\)", R"(\)");
+}
+
+const char* json_bool(bool flag) {
+    return flag ? "true" : "false";
+}
+
+std::string datasource_json(const ProcessDatasourceDefn& source) {
+    std::string json = format(R"({"Type" : "%s")", EscapeJson(source.Type));
+    const auto add = [&](const char* key, std::string_view text) {
+        if (!text.empty()) json += format(R"(, "%s" : "%s")", key, EscapeJson(text));
+    };
+
+    add("dataSourceNameForClient", source.DataSourceNameForClient);
+    add("dataSourceNameForServer", source.DataSourceNameForServer);
+    add("query", undouble(source.Query));
+    add("userName", source.Username);
+    add("password", source.Password);
+    if (source.Type == "ODBC") {
+        json += format(R"(, "usesUnicode" : %s)", json_bool(source.Unicode));
+    } else if (source.Type == "TM1CubeView") {
+        add("view", source.View);
+    } else if (source.Type == "TM1DimensionSubset") {
+        add("subset", source.Subset);
+    } else if (source.Type == "ASCII") {
+        add("asciiDecimalSeparator", source.DecimalSeparator);
+        add("asciiDelimiterChar", source.Delimiter);
+        add("asciiDelimiterType", source.DelimiterType);
+        json += format(R"(, "asciiHeaderRecords" : %d, "asciiQuoteCharacter" : "%s")", source.HeaderRecords,
+                       EscapeJson(source.Quote));
+        add("asciiThousandSeparator", source.ThousandsSeparator);
+    }
+    return json += '}';
+}
+
+std::string parameters_json(const std::vector<ProcessParameterDefn>& parameters) {
+    std::vector<std::string> entries;
+    entries.reserve(parameters.size());
+    for (const ProcessParameterDefn& parameter : parameters) {
+        entries.push_back(format(R"({"Name" : "%s","Prompt" : "%s","Type" : "%s","Value" : %s})",
+                                 EscapeJson(parameter.Name), EscapeJson(undouble(parameter.Prompt)),
+                                 EscapeJson(parameter.Type),
+                                 ParameterJson(parameter.Name, parameter.Value, parameter.Type == "Numeric")));
+    }
+    return Utils::Join(entries, ",");
+}
+
+std::string wizard_columns_json(const std::vector<ProcessColumnDefn>& columns) {
+    std::vector<std::string> entries;
+    entries.reserve(columns.size());
+    for (const ProcessColumnDefn& column : columns) entries.push_back('"' + EscapeJson(WizardText(column)) + '"');
+    return Utils::Join(entries, ",");
+}
+
+std::string variables_json(const std::vector<ProcessColumnDefn>& columns) {
+    std::vector<std::string> entries;
+    for (const ProcessColumnDefn& column : columns) {
+        if (column.Name.empty() || column.VarPosition <= 0) continue;
+        entries.push_back(format(R"({"Name" : "%s","Type" : "%s","Position" : %d})", EscapeJson(column.Name),
+                                 EscapeJson(column.Type), column.VarPosition));
+    }
+    return Utils::Join(entries, ",");
+}
+
+}  // namespace
+
+ProcessDefn::~ProcessDefn() {
+    if (!IsTemporary || !CreatedOnServer) return;
+    try {
+        API->ProcessDelete(Name);
+    } catch (...) {
+        // The client has logged the failure, and there is no caller to tell.
+    }
+}
+
+void ProcessDefn::TM1ProcessCreate() {
+    const auto create = [&] { SerializeJSON(false); };
+    Guarded(here(), Section::Processes, create, "ERR_PROCESS_CREATEFAILED", Name);
+    CreatedOnServer.Set();
+}
+
+void ProcessDefn::TM1ProcessPatch() const {
+    const auto update = [&] { SerializeJSON(true); };
+    Guarded(here(), Section::Processes, update, "ERR_PROCESS_PATCHFAILED", Name);
+}
+
+void ProcessDefn::SerializeJSON(bool update) const {
+    std::vector<std::string> members;
+    const auto add_procedure = [&](const char* key, const std::string& code) {
+        if (!code.empty()) members.push_back(format(R"( "%s" : "%s")", key, EscapeJson(undouble(code))));
+    };
+    const auto& columns = Datasource->Columns;
+
+    if (!update) members.push_back(format(R"("Name" : "%s")", EscapeJson(Name)));
+    add_procedure("PrologProcedure", Prolog);
+    add_procedure("MetadataProcedure", MetaData);
+    add_procedure("DataProcedure", Data);
+    add_procedure("EpilogProcedure", Epilog);
+    members.push_back(format(R"( "DataSource" : %s)", datasource_json(*Datasource)));
+    members.push_back(format(R"( "HasSecurityAccess" : %s)", json_bool(HasSecurityAccess)));
+    members.push_back(format(R"( "Parameters" : [%s])", parameters_json(Parameters)));
+    members.push_back(format(R"( "VariablesUIData": [%s])", wizard_columns_json(columns)));
+    members.push_back(format(R"( "UIData": "%s")", EscapeJson(WizardText(UIData))));
+    if (!columns.empty()) members.push_back(format(R"( "Variables": [%s])", variables_json(columns)));
+
+    const std::string body = '{' + Utils::Join(members, ",") + '}';
+    if (update) {
+        API->patch(TM1API::path("Processes('%s')", Name), body, true);
+    } else {
+        API->post("Processes", body);
+    }
+}
+
+}  // namespace Vantrel::Qor::Definitions

@@ -1,0 +1,143 @@
+#include <algorithm>
+
+#include "foundation/escape.h"
+#include "foundation/json.h"
+#include "objects/application.h"
+#include "odata/tm1_odata_api.h"
+#include "platform/files.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+using Utils::EscapeJson;
+using Utils::format;
+
+constexpr Source here{"Application", "Vantrel::Qor::Objects::Application"};
+constexpr std::string_view kBlobSuffix = ".blob";
+
+[[noreturn]] void refuse(bool patch, std::string_view reason) {
+    ProcessReporter().Raise(here(patch ? "Patch" : "Create"), Section::Applications,
+                            patch ? "ERR_APPLICATION_PATCHFAILED" : "ERR_APPLICATION_CREATEFAILED", reason);
+}
+
+const std::string& working_name(const Application& entry, bool patch) {
+    if (entry.Name.empty() && entry.ID.empty()) refuse(patch, "The entry has neither a name nor an ID.");
+    return entry.Name.empty() ? entry.ID : entry.Name;
+}
+
+/// A link or a reference, as the server takes it.
+struct Pointer {
+    std::string_view type;
+    std::string_view targetKey;
+    /// Escaped for JSON.
+    std::string target;
+    /// Whether an update deletes the old entry first.
+    bool replaces = false;
+};
+
+Pointer pointer_of(const Application& entry, bool patch) {
+    const std::string& kind = entry.ApplicationType;
+    const auto url = [&] {
+        if (entry.URL.empty()) refuse(patch, "The entry has no URL.");
+        return EscapeJson(entry.URL);
+    };
+    const auto bind_pair = [&](const char* pattern) {
+        const std::vector<std::string> parts = Utils::Split(entry.URL, '/');
+        if (parts.size() != 2) refuse(patch, "The entry's URL is not two names with a slash between them.");
+        return TM1API::bind_path(pattern, parts[0], parts[1]);
+    };
+
+    if (kind == "ViewReference") return {kind, "View@odata.bind", bind_pair("Cubes('%s')/Views('%s')"), true};
+    if (kind == "SubsetReference") return {kind, "Subset@odata.bind", bind_pair("Dimensions('%s')/Subsets('%s')")};
+    if (kind == "DimensionReference") return {kind, "Dimension@odata.bind", url()};
+    if (kind == "ChoreReference") return {kind, "Chore@odata.bind", url()};
+    if (kind == "ProcessReference") {
+        return {kind, "Process@odata.bind", TM1API::bind_path("Processes('%s')", working_name(entry, patch)), true};
+    }
+    if (kind == "Link" || kind == "DocumentReference") return {"Link", "URL", url(), true};
+    refuse(patch, format("An entry of the kind [%s] cannot be written.", kind));
+}
+
+std::string content_of(const Application& document, bool patch) {
+    if (document.Data.empty()) {
+        if (document.URL.empty()) return {};
+        std::optional<std::string> content = Platform::ReadFile(document.URL);
+        if (!content) refuse(patch, format("The file [%s] cannot be read.", document.URL));
+        return std::move(*content);
+    }
+
+    // The decoder stops at the first character that it does not know, which would upload a part as the whole.
+    std::string base64 = document.Data;
+    std::erase_if(base64, [](char c) { return Utils::kWhiteSpace.find(c) != std::string_view::npos; });
+    std::string content = Utils::Base64Decode(Utils::rtrim(base64, "="));
+    if ((content.size() * 4 + 2) / 3 != base64.size()) refuse(patch, "The document's content is not base64.");
+    return content;
+}
+
+}  // namespace
+
+TM1API::Path Application::build_url(const std::string& path) const {
+    if (path.empty()) {
+        // Blobs are documents, and nothing else can be among them.
+        const bool mayBeBlob = ApplicationType.empty() || ApplicationType.starts_with("Document");
+        return TM1API::contents_path(URL.empty() && mayBeBlob ? "Blobs" : "Applications");
+    }
+    const std::size_t start = std::min(path.find_first_not_of('/'), path.size());
+    const bool rooted = path.substr(start, path.find('/', start) - start) == "Applications";
+    return TM1API::contents_path(rooted ? path : "Applications/" + path);
+}
+
+void Application::Create() const {
+    write(false);
+}
+
+void Application::Patch() const {
+    write(true);
+}
+
+void Application::Delete() const {
+    const std::string& key = ID.empty() ? Name : ID;
+    const TM1API::Path folder = build_url(TM1Path);
+    if (!key.empty()) {
+        API->delet(folder + TM1API::path("/Contents('%s')", key));
+    } else if (folder.Text().find('/') != std::string::npos) {
+        API->delet(folder);
+    } else {
+        ProcessReporter().Raise(here(), Section::Applications, "ERR_APPLICATION_PATHNOTSPECIFIED");
+    }
+}
+
+void Application::write(bool patch) const {
+    if (ApplicationType == "Folder") return API->ApplicationFolderCreate(ID.empty() ? TM1Path : TM1Path + "/" + ID);
+    if (ApplicationType == "Document") return write_document(patch);
+
+    const Pointer pointer = pointer_of(*this, patch);
+    const std::string body = format(R"({ "@odata.type": "#ibm.tm1.api.v1.%s", "Name": "%s", "%s": "%s" })", pointer.type,
+                                    EscapeJson(working_name(*this, patch)), pointer.targetKey, pointer.target);
+    if (patch && pointer.replaces) Delete();
+    API->post(build_url(TM1Path) + "/Contents", body);
+}
+
+void Application::write_document(bool patch) const {
+    const std::string& name = working_name(*this, patch);
+    const std::string content = content_of(*this, patch);
+    const TM1API::Path entries = build_url(TM1Path) + "/Contents";
+
+    std::string key = ID;
+    if (!patch) {
+        const Utils::SharedText created =
+            API->post(entries, format(R"({ "@odata.type": "#ibm.tm1.api.v1.Document", "Name": "%s" })",
+                                      EscapeJson(name + Utils::GetFileExtension(SystemName))));
+        if (content.empty()) return;
+        key = Json::Document(*created)["ID"].View();
+    }
+
+    // A key that the server gave is sure to be this document's; one made from the name is the next best.
+    if (!key.ends_with(kBlobSuffix)) {
+        const bool fromFile = Data.empty() && !URL.empty();
+        key = name.substr(0, fromFile ? name.find('.') : name.size()).append(kBlobSuffix);
+    }
+    API->patch(entries + TM1API::path("('%s')/Document/Content", key), content);
+}
+
+}  // namespace Vantrel::Qor::Objects

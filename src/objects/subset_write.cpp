@@ -1,0 +1,69 @@
+#include "definitions/guarded.h"
+#include "foundation/escape.h"
+#include "objects/subset.h"
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+using Definitions::SubsetDefn;
+using Utils::EscapeJson;
+using Utils::format;
+
+constexpr Source here{"Subset", "Vantrel::Qor::Objects::Subset"};
+
+/// Puts the dimension's name in place of each "%s", escaped where that follows a square bracket.
+std::string with_dimension(std::string_view mdx, const std::string& dimension) {
+    std::string filled;
+    std::size_t done = 0;
+    for (std::size_t at = 0; (at = mdx.find("%s", done)) != std::string_view::npos; done = at + 2) {
+        filled += mdx.substr(done, at - done);
+        filled += at > 0 && mdx[at - 1] == '[' ? Utils::EscapeMdxName(dimension) : dimension;
+    }
+    return filled += mdx.substr(done);
+}
+
+std::string expression_json(std::string_view mdx) {
+    return format(R"(,"Expression": "%s")", EscapeJson(mdx));
+}
+
+std::string content_json(const SubsetDefn& defn, bool update) {
+    switch (defn.Type) {
+        case SubsetType::Dimension: return expression_json(defn.GetMDX());
+        case SubsetType::MemberList: {
+            std::vector<std::string> bindings;
+            bindings.reserve(defn.Members.size());
+            for (const auto& member : defn.Members) {
+                bindings.push_back('"' + TM1API::element_bind_path(defn.DimName, defn.HierarchyName, member.Name) + '"');
+            }
+            return format(R"(,"Elements@odata.bind": [%s ])", Utils::Join(bindings, ","));
+        }
+        case SubsetType::MDX: {
+            const std::string mdx = Utils::UrlDecode(defn.MDX);
+            return expression_json(update ? with_dimension(mdx, defn.DimName) : mdx);
+        }
+        default: return {};
+    }
+}
+
+}  // namespace
+
+void Subset::CreateSubset(const Defn& defn) const {
+    const auto create = [&] {
+        const std::string alias = defn->Alias.empty() ? "" : format(R"(,"Alias" : "%s")", EscapeJson(defn->Alias));
+        API->post(TM1API::hierarchy_path(defn->DimName, defn->HierarchyName) +
+                      (defn->Private ? "/PrivateSubsets" : "/Subsets"),
+                  format(R"({ "Name" : "%s"%s%s })", EscapeJson(defn->Subset), alias, content_json(*defn, false)));
+    };
+    Definitions::Guarded(here(), Section::Subsets, create, "ERR_SUBSET_SAVEFAILED", defn->Subset, defn->DimName);
+}
+
+void Subset::PatchSubset(const Defn& defn) const {
+    const auto update = [&] {
+        API->patch(TM1API::subset_path(defn->DimName, defn->HierarchyName, defn->Subset, defn->Private),
+                   format(R"({ "Alias" : "%s"%s })", EscapeJson(defn->Alias), content_json(*defn, true)), true);
+    };
+    Definitions::Guarded(here(), Section::Subsets, update, "ERR_SUBSET_SAVEFAILED", defn->Subset, defn->DimName);
+}
+
+}  // namespace Vantrel::Qor::Objects
