@@ -37,7 +37,7 @@ public:
     ~TM1ODataAPI();
 
     /// The message texts and the log that this client reports through.
-    const Utils::Reporter& GetReporter() const { return _reporter; }
+    const Reporter& GetReporter() const { return _reporter; }
 
     // Settings. A change of the server or of the credentials in effect drops the session.
 
@@ -254,7 +254,7 @@ public:
 private:
     /// Raises `code` when `name` is empty.
     template <class... Args>
-    void require(std::string_view name, const Utils::Site& site, Section section, const char* code,
+    void require(std::string_view name, const Site& site, Section section, const char* code,
                  const Args&... args) const {
         if (name.empty()) _reporter.Raise(site, section, code, "", args...);
     }
@@ -267,7 +267,7 @@ private:
     /// POSTs a new entity to its collection, unless it is there already.
     void create_if_absent(const Path& collection, std::string_view body, const Path& entity);
 
-    Utils::Reporter _reporter;
+    Reporter _reporter;
     std::unique_ptr<Session> _session;
 };
 
