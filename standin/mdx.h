@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standin/model.h"
+
+/// MDX as far as the library generates it: member lists, tuples, `.Members`, `TM1SubsetToSet`, `TM1SubsetAll`,
+/// `TM1FilterByPattern`, `Head`, `*` and `CrossJoin`, `NON EMPTY`, `NonEmpty` and the slicer. All else is refused.
+namespace standin {
+
+CubeQuery ParseQuery(Context& context, const std::string& mdx);
+CubeQuery QueryOf(Context& context, const View& view);
+/// A dynamic subset is evaluated anew each time.
+std::vector<Member*> MembersOf(Context& context, const Subset& subset);
+
+}  // namespace standin

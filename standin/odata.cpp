@@ -1,0 +1,236 @@
+#include "standin/odata.h"
+
+#include <algorithm>
+
+#include "standin/query.h"
+#include "standin/schema.h"
+
+namespace standin {
+namespace {
+
+constexpr const char* kTextType = "text/plain";
+constexpr const char* kBytesType = "application/octet-stream";
+
+// What a path leads to: an entity, or else a field or an action of one.
+struct Target {
+    Entity entity;
+    const Field* field = nullptr;
+    bool count = false;
+    std::string action;
+    // The collection in which `entity` was found by its key, and who owns that.
+    const Field* collection = nullptr;
+    void* owner = nullptr;
+};
+
+void* find_item(Context& context, const EntityType& type, const Items& items, const std::string& key) {
+    if (items.find) return items.find(key);
+    const Field& name = type.Get("Name");
+    for (std::size_t i = 0; i < items.size; ++i) {
+        if (Key(name.value(context, items.at(i)).Text()) == Key(key)) return items.at(i);
+    }
+    return nullptr;
+}
+
+Target follow(Context& context, const Entity& from, Scanner& in) {
+    std::string name = in.Word();
+    while (in.Take('.')) name += "." + in.Word();
+    const Field* field = from.type->Find(name);
+    if (field == nullptr && from.type->actions.contains(name)) return {.entity = from, .action = name};
+    if (field == nullptr || !from.type->Has(from.object, *field)) {
+        throw Refusal(404, "'" + name + "' resource can not be resolved on type '" + from.type->name + "'.");
+    }
+    if (field->kind == Field::Kind::One) {
+        const Items items = field->items(context, from.object);
+        if (items.size == 0) NotFound(name, from.type->name);
+        return {{&field->target(), items.at(0)}};
+    }
+    if (field->kind != Field::Kind::Many || !in.Take('(')) return {from, field};
+
+    const std::string key = in.Quoted();
+    in.Expect(')');
+    const EntityType& type = field->target();
+    void* item = find_item(context, type, field->items(context, from.object), key);
+    if (item == nullptr) NotFound(key, type.name);
+    return {.entity = {&type, item}, .collection = field, .owner = from.object};
+}
+
+Target locate(Context& context, std::string_view path) {
+    Scanner in(path);
+    Target target{{&RootEntity(), &context.model}};
+    do {
+        target = follow(context, target.entity, in);
+    } while (target.field == nullptr && target.action.empty() && in.Take('/'));
+    if (target.field != nullptr && target.field->kind == Field::Kind::Many && in.Take('/')) {
+        in.ExpectWord("$count");
+        target.count = true;
+    }
+    in.ExpectEnd();
+    return target;
+}
+
+Query query_for(const EntityType& type, const Names& options) {
+    Query query(type);
+    for (const std::string& option : options) query.Add(option);
+    return query;
+}
+
+std::string open_reply(const std::string& context) {
+    std::string out = "{";
+    WriteKey(out, "@odata.context");
+    WriteText(out, "$metadata#" + context);
+    return out;
+}
+
+Reply entity_reply(Context& context, int status, const Entity& entity, const Names& options) {
+    std::string out = open_reply(entity.type->name + "/$entity");
+    query_for(*entity.type, options).WriteMembers(context, entity.object, out);
+    out += '}';
+    return {status, std::move(out)};
+}
+
+Reply collection_reply(Context& context, int status, const Field& field, const Items& items, const Names& options) {
+    std::string out = open_reply(field.name);
+    query_for(field.target(), options).WriteCollection(context, "", items, out);
+    out += '}';
+    return {status, std::move(out)};
+}
+
+// The members of a property such as "Attributes" are not declared, so `$select` is checked against the value.
+Json::Object select_members(const Json& object, const Names& options) {
+    if (options.empty()) return object.Members();
+    constexpr std::string_view kSelect = "$select=";
+    if (options.size() > 1 || !options[0].starts_with(kSelect)) BadRequest("Only $select applies to a property.");
+    const auto find = [&](std::string_view name) {
+        return std::find_if(object.Members().begin(), object.Members().end(),
+                            [&](const auto& member) { return Key(member.first) == Key(name); });
+    };
+    const std::string_view list = std::string_view(options[0]).substr(kSelect.size());
+    if (const auto whole = find(list); whole != object.Members().end()) return {*whole};
+    Json::Object selected;
+    for (const std::string_view name : SplitOutside(list, ',')) {
+        if (find(name) == object.Members().end()) BadRequest("'" + std::string(name) + "' is not a known property.");
+        selected.push_back(*find(name));
+    }
+    return selected;
+}
+
+Reply property_reply(const Field& field, const Json& value, const Names& options) {
+    Json::Object members;
+    if (value.IsObject()) {
+        members = select_members(value, options);
+    } else {
+        members.emplace_back("value", value);
+    }
+    members.emplace(members.begin(), "@odata.context", "$metadata#" + field.name);
+    return {200, Json(std::move(members)).ToString()};
+}
+
+Reply get(Context& context, const Target& target, const Names& options) {
+    if (target.field == nullptr) return entity_reply(context, 200, target.entity, options);
+    const Field& field = *target.field;
+    void* object = target.entity.object;
+    if (field.kind == Field::Kind::Stream) return {200, field.bytes(object), kBytesType};
+    if (field.IsValue()) return property_reply(field, field.value(context, object), options);
+    const Items items = field.items(context, object);
+    if (!target.count) return collection_reply(context, 200, field, items, options);
+    return {200, std::to_string(query_for(field.target(), options).Pick(context, items).size), kTextType};
+}
+
+Reply create(Context& context, const Target& target, const Json& body, const Names& options) {
+    const Field& field = *target.field;
+    if (!body.IsArray()) {
+        return entity_reply(context, 201, {&field.target(), field.create(context, target.entity.object, body)},
+                            options);
+    }
+    std::vector<void*> created;
+    for (const Json& item : body.Items()) created.push_back(field.create(context, target.entity.object, item));
+    return collection_reply(context, 201, field, ItemsOf(std::move(created)), options);
+}
+
+Reply act(Context& context, const Target& target, const std::string& body, const Names& options) {
+    const auto& action = target.entity.type->actions.at(target.action);
+    const Entity result = action(context, target.entity.object, body.empty() ? Json::Object() : Json::Parse(body));
+    return result.object != nullptr ? entity_reply(context, 201, result, options) : Reply{204};
+}
+
+}  // namespace
+
+Operation FromWire(const std::string& method, std::string_view target) {
+    const std::size_t mark = std::min(target.find('?'), target.size());
+    Operation operation{method, PercentDecode(target.substr(0, mark))};
+    for (std::size_t start = mark + 1; start < target.size();) {
+        const std::size_t end = std::min(target.find('&', start), target.size());
+        std::string option(target.substr(start, end - start));
+        std::replace(option.begin(), option.end(), '+', ' ');
+        operation.options.push_back(PercentDecode(option));
+        start = end + 1;
+    }
+    return operation;
+}
+
+Operation FromPlain(const std::string& method, std::string_view path) {
+    Operation operation{method, std::string(SplitOutside(path, '?').front())};
+    if (operation.path.size() == path.size()) return operation;
+    for (const std::string_view option : SplitOutside(path.substr(operation.path.size() + 1), '&')) {
+        operation.options.emplace_back(option);
+    }
+    return operation;
+}
+
+void* Resolve(Context& context, const Json& binding, TypeOf type) {
+    const std::string& text = binding.Text();
+    if (text.find('?') != std::string::npos || text.find('#') != std::string::npos) {
+        BadRequest("Invalid binding '" + text + "'.");
+    }
+    const Target target = locate(context, PercentDecode(text));
+    if (target.field != nullptr || !target.action.empty() || target.entity.type != &type()) {
+        BadRequest("The binding '" + text + "' does not name an entity of type '" + type().name + "'.");
+    }
+    return target.entity.object;
+}
+
+Reply Perform(Context& context, const Operation& operation, const std::string& body) {
+    const Target target = locate(context, operation.path);
+    const std::string& method = operation.method;
+    const Field* field = target.field;
+    if (!target.action.empty()) {
+        if (method == "POST") return act(context, target, body, operation.options);
+    } else if (method == "GET") {
+        return get(context, target, operation.options);
+    } else if (field != nullptr) {
+        if (method == "POST" && field->create && !target.count) {
+            return create(context, target, Json::Parse(body), operation.options);
+        }
+        if ((method == "PATCH" || method == "PUT") && field->bytes) {
+            field->bytes(target.entity.object) = body;
+            return {204};
+        }
+    } else if (method == "PATCH" && target.entity.type->patch) {
+        target.entity.type->patch(context, target.entity.object, Json::Parse(body));
+        return entity_reply(context, 200, target.entity, operation.options);
+    } else if (method == "DELETE" && target.collection != nullptr && target.collection->remove) {
+        target.collection->remove(context, target.owner, target.entity.object);
+        return {204};
+    }
+    throw Refusal(405, method + " is not supported on '" + operation.path + "'.");
+}
+
+Reply ErrorReply(int status, const std::string& message, const std::string& code) {
+    std::string out = R"({"error":{)";
+    WriteKey(out, "code");
+    WriteText(out, code);
+    WriteKey(out, "message");
+    WriteText(out, message);
+    return {status, out + "}}"};
+}
+
+Reply ErrorReply(const Refusal& refusal) {
+    Reply reply = ErrorReply(refusal.status, refusal.what());
+    if (!refusal.process_error.empty()) {
+        reply.body.insert(reply.body.size() - 2,
+                          R"(,"details":{"ProcessError":)" + Json(refusal.process_error).ToString() + "}");
+    }
+    return reply;
+}
+
+}  // namespace standin

@@ -1,0 +1,196 @@
+#include "standin/query.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace standin {
+namespace {
+
+std::size_t parse_count(std::string_view text) {
+    std::size_t count = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
+        BadRequest("'" + std::string(text) + "' is not a non-negative integer.");
+    }
+    return count;
+}
+
+// Whether the object has the field. One that it lacks is refused unless it is `optional`.
+bool applies(const EntityType& type, void* object, const Field& field, bool optional) {
+    if (type.Has(object, field)) return true;
+    if (!optional) BadRequest("'" + field.name + "' is not a property of type '" + type.subtype(object) + "'.");
+    return false;
+}
+
+}  // namespace
+
+Query::Query(const EntityType& type) : _type(&type) {
+    for (const Field& field : type.fields) {
+        if (field.kind == Field::Kind::Property) _properties.push_back(&field);
+        if (field.kind == Field::Kind::Nested) expansion(field, false).cast = true;
+    }
+}
+
+void Query::Add(std::string_view option) {
+    const std::size_t equals = option.find('=');
+    if (equals == std::string_view::npos) BadRequest("Invalid query option '" + std::string(option) + "'.");
+    const std::string_view name = Trim(option.substr(0, equals));
+    const std::string_view value = Trim(option.substr(equals + 1));
+    if (name == "$select") {
+        select(value);
+    } else if (name == "$expand") {
+        for (const std::string_view item : SplitOutside(value, ',')) expand(Trim(item));
+    } else if (name == "$filter") {
+        _filter = Compile(value, *_type);
+    } else if (name == "$orderby") {
+        order_by(value);
+    } else if (name == "$top") {
+        _top = parse_count(value);
+    } else if (name == "$skip") {
+        _skip = parse_count(value);
+    } else if (name == "$count" && (value == "true" || value == "false")) {
+        _count = value == "true";
+    } else {
+        BadRequest("Unsupported query option '" + std::string(option) + "'.");
+    }
+}
+
+void Query::select(std::string_view list) {
+    if (list == "*") return;
+    std::vector<const Field*> chosen;
+    for (const std::string_view name : SplitOutside(list, ',')) chosen.push_back(&_type->Get(Trim(name)));
+    const auto is_chosen = [&](const Field* field) { return std::count(chosen.begin(), chosen.end(), field) > 0; };
+
+    _selected = true;
+    _properties.clear();
+    for (const Field& field : _type->fields) {
+        if (field.IsValue() && is_chosen(&field)) _properties.push_back(&field);
+    }
+    std::erase_if(_expansions, [&](const Expansion& nested) {
+        return nested.field->kind == Field::Kind::Nested && nested.query._expansions.empty() &&
+               !is_chosen(nested.field);
+    });
+}
+
+// [tm1.<Subtype>/][<nested property>/]<navigation>[/$count][(<options>)]
+void Query::expand(std::string_view item) {
+    const bool cast = item.starts_with("tm1.");
+    if (cast) item.remove_prefix(std::min(item.find('/'), item.size() - 1) + 1);
+    Scanner in(item);
+    const Field& field = _type->Get(in.Word());
+    if (field.target == nullptr) BadRequest("'" + field.name + "' is not a navigation property.");
+    if (field.kind == Field::Kind::Nested) {
+        in.Expect('/');
+        Expansion& nested = expansion(field, false);
+        nested.cast = cast;
+        nested.query.expand(item.substr(item.find('/') + 1));
+        return;
+    }
+
+    const bool count_only = field.kind == Field::Kind::Many && in.Take('/');
+    if (count_only) in.ExpectWord("$count");
+    Expansion& added = expansion(field, count_only);
+    added.cast = cast;
+    if (in.AtEnd()) return;
+    in.Expect('(');
+    if (item.back() != ')') in.Fail("a closing parenthesis");
+    const std::size_t start = item.find('(') + 1;
+    for (const std::string_view option : SplitOutside(item.substr(start, item.size() - start - 1), ';')) {
+        added.query.Add(option);
+    }
+}
+
+void Query::order_by(std::string_view list) {
+    for (std::string_view key : SplitOutside(list, ',')) {
+        key = Trim(key);
+        const bool descending = key.ends_with(" desc");
+        if (descending || key.ends_with(" asc")) key = key.substr(0, key.rfind(' '));
+        _order.push_back({Compile(key, *_type), descending});
+    }
+}
+
+Query::Expansion& Query::expansion(const Field& field, bool count_only) {
+    for (Expansion& known : _expansions) {
+        if (known.field == &field && known.count_only == count_only) return known;
+    }
+    _expansions.push_back({&field, count_only, false, Query(field.target())});
+    return _expansions.back();
+}
+
+Items Query::Pick(Context& context, const Items& items) const {
+    if (!_filter && _order.empty()) return items;
+    std::vector<std::pair<void*, Json::Array>> picked;
+    for (std::size_t i = 0; i < items.size; ++i) {
+        void* object = items.at(i);
+        if (_filter && !_filter(context, object).Flag()) continue;
+        Json::Array& keys = picked.emplace_back(object, Json::Array()).second;
+        for (const Order& order : _order) {
+            const Json key = order.key(context, object);
+            keys.push_back(key.IsText() ? Json(Lower(key.Text())) : key);
+        }
+    }
+    std::stable_sort(picked.begin(), picked.end(), [this](const auto& left, const auto& right) {
+        for (std::size_t i = 0; i < _order.size(); ++i) {
+            const int order = Compare(left.second[i], right.second[i]);
+            if (order != 0) return (order > 0) == _order[i].descending;
+        }
+        return false;
+    });
+    std::vector<void*> objects;
+    objects.reserve(picked.size());
+    for (const auto& entry : picked) objects.push_back(entry.first);
+    return ItemsOf(std::move(objects));
+}
+
+void Query::WriteMembers(Context& context, void* object, std::string& out) const {
+    if (_type->subtype) {
+        WriteKey(out, "@odata.type");
+        WriteText(out, "#ibm.tm1.api.v1." + _type->subtype(object));
+    }
+    for (const Field* field : _properties) {
+        if (!applies(*_type, object, *field, !_selected)) continue;
+        WriteKey(out, field->name);
+        field->value(context, object).Write(out);
+    }
+    for (const Expansion& expanded : _expansions) {
+        const Field& field = *expanded.field;
+        if (!applies(*_type, object, field, expanded.cast)) continue;
+        const Items items = field.items(context, object);
+        if (expanded.count_only) {
+            WriteKey(out, field.name + "@odata.count");
+            out += std::to_string(expanded.query.Pick(context, items).size);
+        } else if (field.kind == Field::Kind::One) {
+            WriteKey(out, field.name);
+            expanded.query.write_object(context, items.size > 0 ? items.at(0) : nullptr, out);
+        } else {
+            expanded.query.WriteCollection(context, field.name, items, out);
+        }
+    }
+}
+
+void Query::WriteCollection(Context& context, const std::string& name, const Items& items, std::string& out) const {
+    const Items picked = Pick(context, items);
+    if (_count) {
+        WriteKey(out, name + "@odata.count");
+        out += std::to_string(picked.size);
+    }
+    WriteKey(out, name.empty() ? std::string_view("value") : name);
+    out += '[';
+    for (std::size_t i = _skip; i < picked.size && i - _skip < _top; ++i) {
+        if (i > _skip) out += ',';
+        write_object(context, picked.at(i), out);
+    }
+    out += ']';
+}
+
+void Query::write_object(Context& context, void* object, std::string& out) const {
+    if (object == nullptr) {
+        out += "null";
+        return;
+    }
+    out += '{';
+    WriteMembers(context, object, out);
+    out += '}';
+}
+
+}  // namespace standin

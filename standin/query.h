@@ -1,0 +1,61 @@
+#pragma once
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/filter.h"
+
+namespace standin {
+
+/// The query options for objects of one type. They are checked against the type as they are added, so a wrong name is
+/// refused even where there is no object.
+class Query {
+public:
+    explicit Query(const EntityType& type);
+
+    /// Adds one decoded option, such as "$top=5".
+    void Add(std::string_view option);
+
+    /// Appends the members of an object to an open JSON object.
+    void WriteMembers(Context& context, void* object, std::string& out) const;
+    /// Appends a collection as the member `name` of an open JSON object, after "<name>@odata.count" if that is asked
+    /// for. The collection that is the whole reply has an empty name.
+    void WriteCollection(Context& context, const std::string& name, const Items& items, std::string& out) const;
+    /// What `$filter` leaves, in the order of `$orderby`.
+    Items Pick(Context& context, const Items& items) const;
+
+private:
+    struct Expansion;
+    struct Order {
+        Expression key;
+        bool descending = false;
+    };
+
+    void select(std::string_view list);
+    void expand(std::string_view item);
+    void order_by(std::string_view list);
+    Expansion& expansion(const Field& field, bool count_only);
+    void write_object(Context& context, void* object, std::string& out) const;
+
+    const EntityType* _type;
+    std::vector<const Field*> _properties;
+    bool _selected = false;
+    std::vector<Expansion> _expansions;
+    Expression _filter;
+    std::vector<Order> _order;
+    std::size_t _top = std::numeric_limits<std::size_t>::max();
+    std::size_t _skip = 0;
+    bool _count = false;
+};
+
+struct Query::Expansion {
+    const Field* field;
+    bool count_only;
+    /// Reached through a type cast: objects of other subtypes are passed over.
+    bool cast;
+    Query query;
+};
+
+}  // namespace standin
