@@ -110,6 +110,8 @@ public:
             deliver(handle(convert(request)), *_wire, response);
         };
         Get("/", route).Post("/", route).Patch("/", route).Put("/", route).Delete("/", route);
+        // Without a socket of its own the library thinks that it is shutting down, and sends no bodies.
+        svr_sock_ = std::numeric_limits<socket_t>::max();
     }
 
     void Converse(Wire& wire) {
