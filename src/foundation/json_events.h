@@ -37,7 +37,8 @@ public:
         if (std::uint64_t number = 0; reads(number)) return _handler.Uint64(number);
         if (double number = 0; reads(number)) return _handler.Double(number);
         // Out of range: too small a number is zero, too large a one ends the parse.
-        const bool tiny = std::find(text + 1, end, '-') != end || text[*text == '-' ? 1 : 0] == '0';
+        const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = exponent != end ? exponent[1] == '-' : text[*text == '-' ? 1 : 0] == '0';
         return tiny && _handler.Double(0.0);
     }
 

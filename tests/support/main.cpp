@@ -1,8 +1,5 @@
 #include <cstdlib>
-#include <iostream>
 
-#include "foundation/reporter.h"
-#include "platform/process.h"
 #include "support/support.h"
 
 int main(int argc, char** argv) {
@@ -12,9 +9,6 @@ int main(int argc, char** argv) {
     for (const char* name :
          {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         unsetenv(name);
-    // Every error that a test provokes also checks its text in the language file.
-    Platform::SetDebuggerSink([](std::string_view line) {
-        if (line.starts_with(kUnfitMessageNotice)) ADD_FAILURE() << line;
-    });
+    Testing::FailOnUnfitMessages();
     return RUN_ALL_TESTS();
 }

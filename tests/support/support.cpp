@@ -6,7 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "foundation/reporter.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace Vantrel::Qor {
 
@@ -49,6 +51,12 @@ std::shared_ptr<Utils::Language> English() {
         return language;
     }();
     return english;
+}
+
+void FailOnUnfitMessages() {
+    Platform::SetDebuggerSink([](std::string_view line) {
+        if (line.starts_with(kUnfitMessageNotice)) ADD_FAILURE() << line;
+    });
 }
 
 Utils::Error ErrorOf(const std::function<void()>& call) {

@@ -50,6 +50,9 @@ std::string LanguageFolder();
 /// The English message texts, loaded once.
 std::shared_ptr<Utils::Language> English();
 
+/// From now on, a raise whose text is missing from the language file or does not fit its arguments fails the test.
+void FailOnUnfitMessages();
+
 /// The error record that the call throws; one with an empty code when it throws none.
 Utils::Error ErrorOf(const std::function<void()>& call);
 

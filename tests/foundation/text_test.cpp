@@ -1,0 +1,107 @@
+#include "foundation/escape.h"
+#include "foundation/format.h"
+#include "foundation/json.h"
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "support/support.h"
+
+namespace Vantrel::Qor::Utils {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Format, FollowsPrintf) {
+    EXPECT_EQ(format("%s|%-4s|%.2s|%c|100%%", std::string("a"), "b", "cde", 'f'), "a|b   |cd|f|100%");
+    EXPECT_EQ(format("%d %02d %llu %I64d %x", -1, 7, UINT64_MAX, INT64_MIN, 255),
+              "-1 07 18446744073709551615 -9223372036854775808 ff");
+    EXPECT_EQ(format("%f %3.3f %g %f", 1.5, 0.25, 1234567.0, 2), "1.500000 0.250 1.23457e+06 2.000000");
+}
+
+TEST(Format, SurvivesATemplateThatDoesNotFitItsArguments) {
+    EXPECT_EQ(format("%s and %s", "one"), "one and %s");
+    EXPECT_EQ(format("%s", "one", "two"), "one");
+    EXPECT_EQ(format("%n%p%*d %s", "one"), "%n%p%*d one");
+    EXPECT_EQ(format("%d %s %s %f", "text", 5, 0.1, "more"), "text 5 0.1 more");
+    EXPECT_EQ(format("%999999999d %", 1), "%999999999d %");
+}
+
+TEST(Escape, JsonReadsBackForEveryByte) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+    EXPECT_EQ(Json::Document('"' + EscapeJson(all) + '"').Root().View(), all);
+    EXPECT_EQ(EscapeJson("a\t\r\n\f\"\\"), R"(a\t\r\n\f\"\\)");
+    EXPECT_EQ(EscapeJson("a\t\r\n\"b", true), R"(a\"b)");
+}
+
+TEST(Escape, EachLanguageGetsItsOwn) {
+    EXPECT_EQ(EscapeODataString("O'H 5% a?b#c/\"\\\r"), R"(O''H 5%25 a%3Fb%23c/\"\\\r)");
+    EXPECT_EQ(EscapeODataString("a\r\nb", true), "ab");
+    EXPECT_EQ(EscapeMdxName("[a]'"), "[a]]'");
+    EXPECT_EQ(QuoteSqlName("a\"b") + QuoteSqlText("c'd"), R"("a""b"'c''d')");
+}
+
+TEST(Escape, Decodes) {
+    EXPECT_EQ(UrlDecode("a+b%20%00%zz%4"), std::string("a+b \0%zz%4", 10));
+    EXPECT_EQ(UrlDecode(std::string_view("unterminated", 0)), "");
+    const std::pair<const char*, const char*> cases[] = {{"TWFu", "Man"},  {"TWE=TWFu", "Ma"}, {"TQ", "M"},
+                                                         {"TWFuT", "Man"}, {"TW\nFu", "M"},    {"//4=", "\xFF\xFE"}};
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(Base64Decode(text), bytes) << text;
+}
+
+TEST(Strings, SplitReplaceTrimAndCompare) {
+    EXPECT_THAT(Split("a/b//c/", '/'), ElementsAre("a", "b", "", "c", ""));
+    EXPECT_THAT(Split("", '/'), ElementsAre(""));
+    EXPECT_EQ(replaceString("a'b'", "'", "''"), "a''b''");
+    EXPECT_EQ(replaceString("ab", "", "x"), "ab");
+    std::string padded = "  a b\t\n", blank = "   ";
+    EXPECT_EQ(trim(padded), "a b");
+    EXPECT_EQ(rtrim(blank), "");
+    EXPECT_EQ(stringICompare("Basic", "BASIC"), 0);
+    EXPECT_LT(stringICompare("Basic", "BASICS"), 0);
+    EXPECT_EQ(ReadStreamHead(std::make_shared<std::string>("one\ntwo")), "one");
+    EXPECT_EQ(ReadStreamHead(std::make_shared<std::string>(300, 'x')).size(), 254U);
+}
+
+TEST(Strings, CleanName) {
+    EXPECT_EQ(clean_name("50% Margin $"), "_50PctMarginDlr");
+    EXPECT_EQ(clean_name("Côte_d'Ivoire (NW)"), "Côte_dIvoireNW");
+    EXPECT_EQ(clean_name(" `~!@#^&*()+-=[]{}\\|;:\"'<>?,/."), "");
+}
+
+TEST(Strings, IsoTimeMayLeaveOutItsSeconds) {
+    const auto fields = [](const std::tm& t) {
+        return std::vector{t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    };
+    EXPECT_THAT(fields(ParseIsoTime("2016-09-25T20:25:07Z")), ElementsAre(116, 8, 25, 20, 25, 7));
+    EXPECT_THAT(fields(ParseIsoTime("2016-09-25T20:25Z")), ElementsAre(116, 8, 25, 20, 25, 0));
+    EXPECT_THAT(fields(ParseIsoTime("soon")), testing::Each(0));
+}
+
+TEST(Numbers, TextReadsBackAsTheSameNumber) {
+    for (const double number : {0.1, 1.0 / 3, -2.2250738585072014e-308, 1.7976931348623157e308, 5e-324, 1e22, 100.0}) {
+        EXPECT_EQ(ParseNumber(NumberText(number)), number);
+        EXPECT_EQ(Json::Document(NumberText(number)).Root().Double(), number);
+    }
+    for (const char* text : {"", " ", "1x", "nan", "inf", "1e999", "+-1", "1,5"})
+        EXPECT_FALSE(ParseNumber(text)) << text;
+}
+
+TEST(Json, ExtremeNumbersAreReadRightOrRefused) {
+    for (const char* zero : {"0e100", "1e-400", "-0.0"}) EXPECT_EQ(Json::Document(zero).Root().Double(1), 0) << zero;
+    for (const char* huge : {"1e400", "9999999999e308", "0.9999e309"})
+        EXPECT_FALSE(Json::Document(huge).IsValid()) << huge;
+}
+
+TEST(Json, WrongShapesAndDepthAreHarmless) {
+    const Json::Document document(R"({"a": [1, "x"], "b": null})");
+    EXPECT_EQ(document["a"].At(1).String(), "x");
+    EXPECT_FALSE(document["a"]["x"].At(3)["y"].Exists());
+    EXPECT_EQ(document["a"].At(0).String("fallback"), "fallback");
+    EXPECT_EQ(document["b"].Items().begin(), document["b"].Items().end());
+    EXPECT_TRUE(Json::Document(std::string(200000, '[') + std::string(200000, ']')).IsValid());
+    for (const char* text : {"", "{", "<html>", "{} x", "[1,]"})
+        EXPECT_FALSE(Json::Document(text).Root().Exists()) << text;
+}
+
+}  // namespace
+}  // namespace Vantrel::Qor::Utils
