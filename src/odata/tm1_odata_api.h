@@ -29,7 +29,7 @@ class Session;
 class TM1ODataAPI {
 public:
     /// A client for the connection "Default" with default settings. The log may be null.
-    TM1ODataAPI(std::shared_ptr<Utils::Language> language, std::shared_ptr<Log::TraceLog> log);
+    TM1ODataAPI(std::shared_ptr<const Utils::Language> language, std::shared_ptr<Log::TraceLog> log);
 
     /// The copy starts with the same settings, session and abort flag, and from then on keeps its own.
     TM1ODataAPI(const TM1ODataAPI& other);
