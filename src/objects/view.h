@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,7 +97,12 @@ public:
     static std::string SanitizeColumnName(std::string_view name);
 
 private:
+    friend class ViewParser;
+    friend class ViewReader;
+
     std::string _cellset_id;
+    /// The definition and the login that the cellset was made from.
+    std::string _cellset_origin;
 };
 
 }  // namespace Vantrel::Qor::Objects

@@ -1,0 +1,123 @@
+#include "objects/view_parser.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "objects/view_requests.h"
+#include "objects/view_writer.h"
+#include "odata/response.h"
+#include "platform/clock.h"
+
+namespace Vantrel::Qor::Objects {
+
+void View::parse(Definitions::ViewDefn& defn, const TM1API::Response& response, const QueryOptions& options) {
+    ViewParser parser(*this, defn);
+    const Json::Document reply = parser.ParseJson(response);
+    parser.ReadMetadata(reply.Root());
+    parser.ReadCells(reply.Root(), options);
+}
+
+Json::Document ViewParser::ParseJson(const TM1API::Response& response) const {
+    if (Utils::GetStreamLength(response.body) == 0) {
+        _reporter.Raise(kViewSource("parse"), Section::ServerResponses, "ERR_TM1_NORESPONSE");
+    }
+    Json::Document reply(*response.body);
+    if (!reply.IsValid()) {
+        _reporter.Raise(kViewSource("parse"), Section::ServerResponses, "ERR_TM1_INVALIDRESPONSE", *response.body);
+    }
+    return reply;
+}
+
+void ViewParser::ReadMetadata(Json::Node cellset) {
+    _view._cellset_id = cellset["ID"].String(_view._cellset_id);
+    const Json::Node cube = cellset["Cube"];
+    _view.CubeName = cube["Name"].String(_view.CubeName);
+    const auto read_time = [&](std::string_view name, std::tm& time) {
+        if (cube[name].IsString()) time = Utils::ParseIsoTime(cube[name].View());
+    };
+    read_time("LastSchemaUpdate", _view.LastSchemaUpdate);
+    read_time("LastDataUpdate", _view.LastDataUpdate);
+    if (!_view.RowSet) _view.RowSet = std::make_shared<ViewRowSet>();
+
+    const Json::Node axes = cellset["Axes"];
+    if (axes.Exists()) {
+        parse_axes(axes);
+        // The server counts the cells only on request; there are always as many as the axes span.
+        const std::uint64_t rows = axes.Size() > 1 ? axes.At(1)["Tuples"].Size() : 1;
+        _view.CellCount = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(rows * _view.ColumnCount, std::numeric_limits<std::int32_t>::max()));
+    }
+    _view.CellCount = std::max(cellset["Cells@odata.count"].Int32(_view.CellCount), 0);
+    if (!axes.Exists()) return;
+
+    _view.RowCount = _view.ColumnCount > 0 ? _view.CellCount / _view.ColumnCount : 0;
+    _reporter.Write(kViewSource("parse"), Level::Debug, Section::Views, {},
+                    "View [%s] from cube [%s] has %u rows and %u columns, %u cells in all.", _defn.ViewName,
+                    _defn.CubeName, _view.RowCount, _view.ColumnCount, _view.CellCount);
+    PrepareWriter();
+}
+
+void ViewParser::PrepareWriter() const {
+    if (_view.Writer && !_view.Writer->IsPrepared()) _view.Writer->Prepare(_view.BuildMappedFields(_defn));
+}
+
+void ViewParser::ReadCells(Json::Node cellset, const QueryOptions& options) const {
+    const Json::Node cells = cellset["Cells"];
+    if (!cells.Exists()) return;
+    const std::int64_t start = Platform::ClockMilliseconds();
+
+    // Every cell must have its column, and every row its members, before any of them is taken.
+    const std::size_t width = std::max(_view.ColumnCount, 0);
+    if (width == 0 && cells.Size() > 0) RaiseInconsistent(kViewSource("parse_structured"));
+    std::size_t rows = width == 0 ? 0 : (cells.Size() + width - 1) / width;
+    if (_defn.RowLimit > 0) {
+        const auto limit = static_cast<std::uint64_t>(_defn.RowLimit);
+        rows = std::min(rows, limit - std::min(limit, options.Skip));
+    }
+    for (const auto& dimension : _view.RowDimensions) {
+        const std::size_t members = dimension->Members.size();
+        if (rows > members - std::min(members, options.Skip)) RaiseInconsistent(kViewSource("parse_structured"));
+    }
+
+    if (_view.Writer) {
+        if (!_view.Writer->IsPrepared()) RaiseMissing(kViewSource("parse"), "Axes");
+        _view.Writer->WriteBatch(cells, _view, options);
+        _reporter.Write(kViewSource("parse"), Level::Trace, Section::SQL, {},
+                        "Inserted batch [%u] for view [%s] from cube [%s].  Time elapsed: %fs", options.BatchNumber,
+                        _defn.ViewName, _defn.CubeName, Platform::SecondsSince(start));
+    } else {
+        parse_cells(cells, options.Skip, rows);
+        _reporter.Write(kViewSource("parse"), Level::Trace, Section::SQL, {},
+                        "Finished parsing cells for view [%s] from cube [%s].  Time elapsed: %fs", _defn.ViewName,
+                        _defn.CubeName, Platform::SecondsSince(start));
+    }
+}
+
+void ViewParser::parse_cells(Json::Node cells, std::size_t first_row, std::size_t rows) const {
+    ViewRowSet& row_set = *_view.RowSet;
+    row_set.RowSetType = RowSetType::Structured;
+    row_set.StructuredRows.reserve(row_set.StructuredRows.size() + rows);
+
+    std::size_t cell = 0;
+    for (std::size_t index = 0; index < rows; ++index) {
+        _view.check_abort(Section::Views);
+        ViewStructuredRow& row = row_set.StructuredRows.emplace_back();
+        row.RowData.reserve(_view.RowDimensions.size());
+        for (const auto& dimension : _view.RowDimensions) row.RowData.push_back(dimension->Members[first_row + index]);
+
+        const std::size_t end = std::min(cell + _view.ColumnCount, cells.Size());
+        row.Columns.reserve(end - cell);
+        for (; cell < end; ++cell) row.Columns.emplace_back(cells.At(cell));
+    }
+    row_set.RowCount = static_cast<std::int64_t>(row_set.StructuredRows.size());
+}
+
+void ViewParser::RaiseMissing(const Site& site, std::string_view token) const {
+    _reporter.Raise(site, Section::Views, "ERR_PARSE_TOKENNOTFOUND", {}, token);
+}
+
+void ViewParser::RaiseInconsistent(const Site& site) const {
+    _reporter.Raise(site, Section::Views, "ERR_VIEW_INCONSISTENT", {}, _defn.ViewName, _defn.CubeName);
+}
+
+}  // namespace Vantrel::Qor::Objects

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string_view>
+
+#include "foundation/json.h"
+#include "foundation/reporter.h"
+#include "objects/view.h"
+
+namespace Vantrel::Qor::Objects {
+
+/// Reads the cellset replies of one read into its view.
+class ViewParser {
+public:
+    ViewParser(View& view, Definitions::ViewDefn& defn) : _view(view), _defn(defn) {}
+
+    /// Raises for a reply that is empty or not JSON.
+    Json::Document ParseJson(const TM1API::Response& response) const;
+
+    /// Reads the id, the cube, the axes and the counts, and prepares the writer once there are axes.
+    void ReadMetadata(Json::Node cellset);
+
+    /// Hands the cells, which start at row `options.Skip`, to the writer, or else adds them to the row set.
+    void ReadCells(Json::Node cellset, const QueryOptions& options) const;
+
+    /// Gives the writer, if there is one, the fields of the view's dimensions and columns.
+    void PrepareWriter() const;
+
+    [[noreturn]] void RaiseMissing(const Site& site, std::string_view token) const;
+    [[noreturn]] void RaiseInconsistent(const Site& site) const;
+
+private:
+    void parse_axes(Json::Node axes);
+    void parse_title_dimensions(Json::Node axis);
+    void parse_row_dimensions(Json::Node axis);
+    void parse_column_dimensions(Json::Node axis);
+    void build_column_names();
+    void parse_cells(Json::Node cells, std::size_t first_row, std::size_t rows) const;
+
+    /// Appends one dimension per hierarchy of the axis, and returns those.
+    template <class Dimension>
+    std::vector<std::shared_ptr<Dimension>> parse_hierarchies(Json::Node axis,
+                                                              std::vector<std::shared_ptr<Dimension>>& dimensions,
+                                                              const Site& site) const;
+
+    View& _view;
+    Definitions::ViewDefn& _defn;
+    const Reporter _reporter = ProcessReporter();
+};
+
+}  // namespace Vantrel::Qor::Objects

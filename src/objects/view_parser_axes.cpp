@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "foundation/process_wide.h"
+#include "objects/data_cache_interface.h"
+#include "objects/subset.h"
+#include "objects/view_parser.h"
+#include "objects/view_requests.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+using Definitions::SubsetDefn;
+
+/// A name as the server compares it: without blanks and letter case.
+std::string server_key(std::string_view name) {
+    return Utils::ToLower(Utils::replaceString(name, " ", ""));
+}
+
+/// The definition's entry for a dimension of the reply, preferably for the same hierarchy; null when there is none.
+template <class Entry>
+const SubsetDefn* find_entry(const std::vector<Entry>& axis, const ViewDimension& dimension) {
+    const SubsetDefn* found = nullptr;
+    for (const SubsetDefn& entry : axis) {
+        if (server_key(entry.DimName) != server_key(dimension.DimName)) continue;
+        if (server_key(hierarchy_of(entry)) == server_key(dimension.HierarchyName)) return &entry;
+        if (!found) found = &entry;
+    }
+    return found;
+}
+
+void add_placeholders(ViewRowDimension& dimension, const SubsetDefn& entry) {
+    for (const auto& wanted : entry.Attributes) {
+        dimension.Attributes.emplace_back(std::make_shared<Attribute>())->Name = wanted.Name;
+    }
+    const int levels = entry.IncludeHierarchy ? dimension.LevelCount - (entry.IncludeMemberInHierarchy ? 0 : 1) : 0;
+    for (int level = 0; level < levels; ++level) {
+        const auto& placeholder = dimension.Hierarchy.emplace_back(std::make_shared<Member>());
+        if (entry.IncludeAttributesInHierarchy) placeholder->Attributes = dimension.Attributes;
+    }
+}
+
+/// Fills the attributes that show the element's type, index, level and parents.
+void copy_element_facts(Json::Node element, const SubsetDefn& entry, const Member& member) {
+    for (const auto& attribute : member.Attributes) {
+        if (entry.DisplayType && attribute->Name == "MemberType") {
+            const std::string_view type = element["Type"].View();
+            if (type == "Consolidated" || type == "Numeric" || type == "String") {
+                attribute->Value = Utils::Variant(std::string(1, type.front()));
+            }
+        } else if (entry.DisplayIndex && attribute->Name == "MemberIndex") {
+            attribute->Value = Utils::Variant(element["Index"].Int32());
+        } else if (entry.DisplayLevel && attribute->Name == "MemberLevel") {
+            attribute->Value = Utils::Variant(element["Level"].Int32());
+        } else if (entry.DisplayParentID && attribute->Name == "ParentID" && element.Has("Parents")) {
+            std::vector<std::string> names;
+            for (const Json::Node parent : element["Parents"].Items()) {
+                if (parent["Name"].IsString()) names.push_back(parent["Name"].String());
+            }
+            attribute->Value = Utils::Variant(Utils::Join(names, ";"));
+        }
+    }
+}
+
+/// The members of one row dimension, each read once however many tuples name it. Valid as long as the reply.
+class RowMembers {
+public:
+    RowMembers(const SubsetDefn* entry, bool flattened) : _entry(entry), _flattened(flattened) {}
+
+    const std::shared_ptr<Member>& Get(Json::Node json) {
+        // An element with several parents is another member under each.
+        std::shared_ptr<Member>& member = _by_key[{json["Name"].View(), json["Parent"]["Name"].View()}];
+        if (member) return member;
+
+        member = _flattened ? std::make_shared<ViewRowMember>() : std::make_shared<ViewRowData>();
+        static const SubsetDefn kPlain;
+        member->parse(_entry ? *_entry : kPlain, json);
+        _distinct.push_back(member);
+        return member;
+    }
+
+    void Complete(Json::Node elements, const MemberCompletion& completion) const {
+        if (!_entry) return;
+        if (_flattened && (_entry->DisplayType || _entry->DisplayIndex || _entry->DisplayLevel || _entry->DisplayParentID)) {
+            std::unordered_map<std::string_view, Json::Node> by_name(elements.Size());
+            for (const Json::Node element : elements.Items()) by_name[element["Name"].View()] = element;
+            for (const auto& member : _distinct) {
+                const auto element = by_name.find(member->Name);
+                if (element != by_name.end()) copy_element_facts(element->second, *_entry, *member);
+            }
+        }
+        completion.Complete(*_entry, _distinct);
+    }
+
+private:
+    using Key = std::pair<std::string_view, std::string_view>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            const std::hash<std::string_view> hash;
+            return hash(key.first) * 31 + hash(key.second);
+        }
+    };
+
+    const SubsetDefn* _entry;
+    bool _flattened;
+    std::unordered_map<Key, std::shared_ptr<Member>, KeyHash> _by_key;
+    MemberList _distinct;
+};
+
+std::shared_ptr<ViewColumnMember> new_column_member(std::string_view name, const Subset* subset) {
+    auto member = std::make_shared<ViewColumnMember>();
+    member->Name = member->Caption = name;
+    if (const Member* listed = subset ? subset->MembersByName->lookup(member->Name) : nullptr) {
+        member->Type = listed->Type;
+    }
+    return member;
+}
+
+/// A string element makes the cells text, wherever it stands in the tuple. So does knowing none of the members.
+DataType column_type(const ViewColumn& column) {
+    DataType type = DataType::String;
+    for (const auto& member : column.Members) {
+        if (member->Type == MemberType::String) return DataType::String;
+        if (member->Type == MemberType::Consolidated || member->Type == MemberType::Numeric) type = DataType::Numeric;
+    }
+    return type;
+}
+
+}  // namespace
+
+void ViewParser::parse_axes(Json::Node axes) {
+    if (axes.Size() > 2) parse_title_dimensions(axes.At(2));
+    if (axes.Size() > 1) parse_row_dimensions(axes.At(1));
+    if (axes.Size() > 0) {
+        parse_column_dimensions(axes.At(0));
+        build_column_names();
+    }
+    _view.ColumnCount = static_cast<std::int32_t>(_view.ValueColumns().size());
+}
+
+template <class Dimension>
+std::vector<std::shared_ptr<Dimension>> ViewParser::parse_hierarchies(
+    Json::Node axis, std::vector<std::shared_ptr<Dimension>>& dimensions, const Site& site) const {
+    if (!axis["Hierarchies"].IsArray()) RaiseMissing(site, "Hierarchies");
+    for (const Json::Node hierarchy : axis["Hierarchies"].Items()) {
+        if (!hierarchy["Name"].IsString()) RaiseMissing(site, "Name");
+        const auto& dimension = dimensions.emplace_back(std::make_shared<Dimension>());
+        dimension->HierarchyName = hierarchy["Name"].String();
+        dimension->DimName = hierarchy["Dimension"]["Name"].String(dimension->HierarchyName);
+        dimension->LevelCount = static_cast<std::int32_t>(hierarchy["Levels"].Size());
+    }
+    return {dimensions.end() - axis["Hierarchies"].Size(), dimensions.end()};
+}
+
+void ViewParser::parse_title_dimensions(Json::Node axis) {
+    const auto dimensions = parse_hierarchies(axis, _view.TitleDimensions, kViewSource());
+    if (!axis["Tuples"].IsArray()) return;
+
+    const MemberCompletion completion(_view.API);
+    const SubsetDefn plain;
+    for (std::size_t position = 0; position < dimensions.size(); ++position) {
+        ViewTitleDimension& dimension = *dimensions[position];
+        const SubsetDefn* entry = find_entry(_defn.Titles, dimension);
+        for (const Json::Node tuple : axis["Tuples"].Items()) {
+            const Json::Node member = tuple["Members"].At(position);
+            if (!member.Exists()) continue;
+            dimension.Member = std::make_shared<ViewTitleMember>();
+            dimension.Member->parse(entry ? *entry : plain, member);
+        }
+        if (entry) completion.CompleteFromCache(*entry, dimension.Member ? MemberList{dimension.Member} : MemberList{});
+    }
+}
+
+void ViewParser::parse_row_dimensions(Json::Node axis) {
+    const auto dimensions = parse_hierarchies(axis, _view.RowDimensions, kViewSource());
+    const Json::Node tuples = axis["Tuples"];
+    std::vector<RowMembers> members;
+    for (const auto& dimension : dimensions) {
+        const SubsetDefn* entry = find_entry(_defn.Rows, *dimension);
+        if (entry) add_placeholders(*dimension, *entry);
+        members.emplace_back(entry, _defn.IsFlattened);
+    }
+    if (!tuples.IsArray()) return;
+
+    for (const Json::Node tuple : tuples.Items()) {
+        _view.check_abort(Section::Views);
+        const Json::Node listed = tuple["Members"];
+        // A missing member would move those of all later rows up by one.
+        if (listed.Size() < dimensions.size()) RaiseInconsistent(kViewSource());
+        for (std::size_t position = 0; position < dimensions.size(); ++position) {
+            dimensions[position]->Members.push_back(members[position].Get(listed.At(position)));
+        }
+    }
+
+    const MemberCompletion completion(_view.API);
+    for (std::size_t position = 0; position < dimensions.size(); ++position) {
+        if (!_defn.IsFlattened) {
+            ViewColumn& column = *_view.Columns.emplace_back(std::make_shared<ViewColumn>());
+            column.ID = column.Name = column.DimName = dimensions[position]->DimName;
+        }
+        members[position].Complete(axis["Hierarchies"].At(position)["Elements"], completion);
+    }
+}
+
+void ViewParser::parse_column_dimensions(Json::Node axis) {
+    const auto dimensions = parse_hierarchies(axis, _view.ColumnDimensions, kViewSource());
+    if (!axis["Tuples"].IsArray()) return;
+
+    std::vector<std::unordered_map<std::string_view, std::shared_ptr<ViewColumnMember>>> by_name(dimensions.size());
+    for (const Json::Node tuple : axis["Tuples"].Items()) {
+        const Json::Node listed = tuple["Members"];
+        if (!listed.IsArray()) continue;
+        ViewColumn& column = *_view.Columns.emplace_back(std::make_shared<ViewColumn>());
+        column.Source = ViewColumnSourceType::ColumnDimension;
+        for (std::size_t position = 0; position < std::min(listed.Size(), dimensions.size()); ++position) {
+            const std::string_view name = listed.At(position)["Name"].View();
+            auto& member = by_name[position][name];
+            if (!member) {
+                const auto& subsets = _view.ColumnSubsets;
+                member = new_column_member(name, position < subsets.size() ? subsets[position].get() : nullptr);
+                dimensions[position]->Members.push_back(member);
+            }
+            column.Members.push_back(member);
+            column.DimName = dimensions[position]->DimName;
+        }
+        column.DataType = column_type(column);
+    }
+
+    const MemberCompletion completion(_view.API);
+    for (const auto& dimension : dimensions) {
+        if (const SubsetDefn* entry = find_entry(_defn.Columns, *dimension)) {
+            completion.CompleteFromCache(*entry, dimension->Members);
+        }
+    }
+}
+
+void ViewParser::build_column_names() {
+    const Pylora::LibrarySettings settings = Pylora::GetLibrarySettings();
+    for (const auto& column : _view.ValueColumns()) {
+        std::vector<std::string> names;
+        std::vector<std::string> captions;
+        for (const auto& member : column->Members) {
+            if (member->Caption.empty()) member->Caption = member->Name;
+            names.push_back(member->Name);
+            captions.push_back(member->Caption);
+        }
+        column->ID = Utils::Join(names, settings.ColumnNameSeparator);
+        column->Name = Utils::Join(captions, settings.CaptionSeparator);
+    }
+}
+
+}  // namespace Vantrel::Qor::Objects

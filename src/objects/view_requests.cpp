@@ -1,0 +1,163 @@
+#include "objects/view_requests.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "foundation/escape.h"
+#include "objects/subset.h"
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+using Definitions::SubsetDefn;
+using Definitions::ViewDefn;
+using TM1API::Path;
+using TM1API::Response;
+
+constexpr std::string_view kCube = "Cube($select=Name,LastSchemaUpdate,LastDataUpdate)";
+
+bool lists_attributes(const ViewDefn& defn) {
+    const auto any = [](const auto& axis) {
+        return std::any_of(axis.begin(), axis.end(), [](const SubsetDefn& entry) { return !entry.Attributes.empty(); });
+    };
+    return any(defn.Titles) || any(defn.Rows) || any(defn.Columns);
+}
+
+std::string mdx_body(std::string_view mdx) {
+    return Utils::format(R"({ "MDX": "%s" })", Utils::EscapeJson(mdx));
+}
+
+std::string axes_expansion(const ViewDefn& defn) {
+    bool attributes = lists_attributes(defn);
+    bool elements = false;
+    bool parents = false;
+    bool parent_member = false;
+    bool parent_attributes = false;
+    for (const SubsetDefn& row : defn.Rows) {
+        attributes |= !row.Caption.empty();
+        elements |= row.DisplayIndex || row.DisplayParentID || row.DisplayLevel || row.DisplayType;
+        parents |= row.DisplayParentID;
+        parent_member |= row.IncludeHierarchy;
+        parent_attributes |= (row.IncludeHierarchy && row.IncludeAttributesInHierarchy) || !row.Caption.empty();
+    }
+
+    std::string text = "Axes($expand=Hierarchies($expand = Levels";
+    if (elements) text += parents ? ",Elements($expand=Parents($select=Name))" : ",Elements";
+    text += ",Dimension($select=Name)), Tuples($expand=Members($select=Name";
+    if (attributes) text += ",Attributes";
+    if (parent_member) text += Utils::format(";$expand=Parent($select=Name%s)", parent_attributes ? ",Attributes" : "");
+    return text + ")))";
+}
+
+std::string cells_expansion(const QueryOptions& options, std::int32_t column_count) {
+    // No cellset holds more cells than this, so a larger figure asks for nothing else.
+    constexpr std::uint64_t kMostCells = std::numeric_limits<std::int32_t>::max();
+    const auto cells = [&](std::uint64_t rows) {
+        return std::to_string(std::min(std::min(rows, kMostCells) * std::max(column_count, 0), kMostCells));
+    };
+
+    std::vector<std::string> paging;
+    if (options.Top != 0) paging.push_back("$top=" + cells(options.Top));
+    if (options.Skip != 0) paging.push_back("$skip=" + cells(options.Skip));
+    return paging.empty() ? "Cells" : "Cells(" + Utils::Join(paging, ";") + ")";
+}
+
+[[noreturn]] void refuse_library_subset() {
+    ProcessReporter().Raise(kViewSource("get_generated_view_response"), Section::Views, "ERR_NOTIMPLEMENTED");
+}
+
+template <class Entry>
+std::string axis_mdx(const std::vector<Entry>& axis, std::string_view cross_join) {
+    std::vector<std::string> sets;
+    for (const SubsetDefn& entry : axis) {
+        if (entry.Type == SubsetType::Library) refuse_library_subset();
+        sets.push_back(entry.GetMDX());
+    }
+    return sets.empty() ? "{}" : Utils::Join(sets, cross_join);
+}
+
+std::optional<std::string> selected_member(const View& view, const SubsetDefn& title) {
+    const auto head = [&](const std::string& set) { return first_member(view, title, "Head(" + set + ")"); };
+    switch (title.Type) {
+        case SubsetType::MemberList:
+            return title.Members.empty() ? std::nullopt : std::optional(title.Members.front().Name);
+        case SubsetType::Dimension: return head(hierarchy_mdx(title) + ".Members");
+        case SubsetType::MDX: return head(title.MDX);
+        case SubsetType::ServerSubset:
+            return head(Utils::format("TM1SubsetToSet(%s, '%s')", hierarchy_mdx(title),
+                                      Utils::replaceString(title.Subset, "'", "''")));
+        default: refuse_library_subset();
+    }
+}
+
+std::string generate_mdx(const View& view, const ViewDefn& defn) {
+    std::string rows = axis_mdx(defn.Rows, "*");
+    if (defn.SuppressZerosOnRows) rows = "non empty " + rows;
+    std::string columns = axis_mdx(defn.Columns, " * ");
+    if (defn.SuppressZerosOnColumns) columns = "nonempty(" + columns + ")";
+
+    std::vector<std::string> slicer;
+    for (const SubsetDefn& title : defn.Titles) {
+        if (const auto name = selected_member(view, title)) {
+            slicer.push_back(hierarchy_mdx(title) + ".[" + Utils::EscapeMdxName(*name) + "]");
+        }
+    }
+
+    const std::string query = Utils::format("select\n\t%s on rows,\n\t{%s} on columns\nfrom [%s]\n", rows, columns,
+                                            Utils::EscapeMdxName(defn.CubeName));
+    return slicer.empty() ? query : query + " where (" + Utils::Join(slicer, ",") + ")";
+}
+
+}  // namespace
+
+TM1API::TM1ODataAPI& api_of(const View& view) {
+    if (!view.API) throw std::logic_error("The view has no connection.");
+    return *view.API;
+}
+
+std::string hierarchy_mdx(const SubsetDefn& entry) {
+    return Utils::format("[%s].[%s]", Utils::EscapeMdxName(entry.DimName), Utils::EscapeMdxName(hierarchy_of(entry)));
+}
+
+std::optional<std::string> first_member(const View& view, const SubsetDefn& entry, std::string mdx) {
+    const auto defn = std::make_shared<SubsetDefn>();
+    defn->Type = SubsetType::MDX;
+    defn->MDX = std::move(mdx);
+    defn->DimName = entry.DimName;
+    defn->HierarchyName = hierarchy_of(entry);
+
+    Subset subset;
+    subset.SetAPI(view.API);
+    subset.GetSubset(defn);
+    return subset.Members.empty() ? std::nullopt : std::optional(subset.Members.front()->Name);
+}
+
+std::shared_ptr<Response> get_named_view_response(const View& view, const ViewDefn& defn) {
+    const Path address = TM1API::view_path(defn.CubeName, defn.ViewName, defn.IsPrivate) +
+                         "/tm1.Execute?$expand=Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)),"
+                         "Tuples($expand=Members($select=Name" +
+                         (lists_attributes(defn) ? ",Attributes" : "") + "))),Cells," + kCube;
+    return std::make_shared<Response>(api_of(view).post(address, "{}"));
+}
+
+std::shared_ptr<Response> get_mdx_view_response(const View& view, const ViewDefn& defn) {
+    const Path address = Path("ExecuteMDX?$expand=Axes($expand=Hierarchies($expand=Levels,Dimension($select=Name)),") +
+                         "Tuples($expand=Members($select=Name))),Cells," + kCube;
+    return std::make_shared<Response>(api_of(view).post(address, mdx_body(defn.MDX)));
+}
+
+std::shared_ptr<Response> get_generated_view_response(const View& view, const ViewDefn& defn,
+                                                      const QueryOptions& options) {
+    const bool executes = view.CellsetId().empty();
+    Path address = executes ? Path("ExecuteMDX?$expand=") : TM1API::path("Cellsets('%s')?$expand=", view.CellsetId());
+    const std::string cells = cells_expansion(options, view.ColumnCount);
+    if (options.CellsOnly) return std::make_shared<Response>(api_of(view).get(address + cells));
+
+    address += axes_expansion(defn);
+    address += options.MetadataOnly ? Utils::format(",%s,Cells/$count", kCube) : Utils::format(",%s, %s", cells, kCube);
+    return api_of(view).ProcessDataRequest(address, executes ? mdx_body(generate_mdx(view, defn)) : "");
+}
+
+}  // namespace Vantrel::Qor::Objects

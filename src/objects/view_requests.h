@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/reporter.h"
+#include "objects/view.h"
+
+// What the source files of View share: its requests, and its way of reporting.
+namespace Vantrel::Qor::Objects {
+
+inline constexpr Source kViewSource{"View", "Vantrel::Qor::Objects::View"};
+
+/// Runs an operation of a view. An error record passes; any other failure becomes one with this code.
+template <class Operation, class... Args>
+void guard_view(const Operation& operation, const Site& site, std::string_view code, const Args&... args) {
+    try {
+        operation();
+    } catch (const Utils::Error&) {
+        throw;
+    } catch (const std::exception& failure) {
+        ProcessReporter().Raise(site, Section::Views, code, failure.what(), args...);
+    } catch (...) {
+        ProcessReporter().Raise(site, Section::Views, code, {}, args...);
+    }
+}
+
+/// Throws std::logic_error when SetAPI was not called.
+TM1API::TM1ODataAPI& api_of(const View& view);
+
+/// The hierarchy of an axis entry or a view dimension: without a name, the one named like the dimension.
+template <class Entry>
+const std::string& hierarchy_of(const Entry& entry) {
+    return entry.HierarchyName.empty() ? entry.DimName : entry.HierarchyName;
+}
+
+/// "[dimension].[hierarchy]".
+std::string hierarchy_mdx(const Definitions::SubsetDefn& entry);
+
+/// Asks the server for the first element of an MDX set over the entry's hierarchy.
+std::optional<std::string> first_member(const View& view, const Definitions::SubsetDefn& entry, std::string mdx);
+
+std::shared_ptr<TM1API::Response> get_named_view_response(const View& view, const Definitions::ViewDefn& defn);
+std::shared_ptr<TM1API::Response> get_mdx_view_response(const View& view, const Definitions::ViewDefn& defn);
+
+/// Executes MDX made from the definition's axes, or reads the view's cellset again when it has one. Top and Skip count
+/// rows of `view.ColumnCount` cells.
+std::shared_ptr<TM1API::Response> get_generated_view_response(const View& view, const Definitions::ViewDefn& defn,
+                                                              const QueryOptions& options);
+
+}  // namespace Vantrel::Qor::Objects

@@ -1,0 +1,109 @@
+#include <unordered_map>
+
+#include "foundation/escape.h"
+#include "objects/view_requests.h"
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+/// The spreading command that clears a cell.
+constexpr std::string_view kClear = "C";
+
+/// Builds the element bindings of a view's cells. Each binding ends in a comma.
+class CellAddresses {
+public:
+    explicit CellAddresses(const View& view) : _view(view), _value_columns(view.ValueColumns()) {}
+
+    /// The bindings of the titles and of the row's members.
+    std::string OfRow(const ViewStructuredRow& row) {
+        if (!_titles) {
+            _titles.emplace();
+            for (const auto& title : _view.TitleDimensions) *_titles += bind(*title, title->Member.get());
+        }
+        if (row.RowData.size() != _view.RowDimensions.size()) refuse();
+        // Without column dimensions a row is one cell, and a second value would overwrite the first.
+        if (_view.ColumnDimensions.empty() && row.Columns.size() > 1) refuse();
+
+        std::string binds = *_titles;
+        for (std::size_t i = 0; i < row.RowData.size(); ++i) binds += bind(*_view.RowDimensions[i], row.RowData[i].get());
+        return binds;
+    }
+
+    const std::string& OfColumn(std::size_t column) {
+        const auto [entry, is_new] = _columns.try_emplace(column);
+        for (std::size_t i = 0; is_new && i < _view.ColumnDimensions.size(); ++i) {
+            entry->second += bind(*_view.ColumnDimensions[i], column_member(column, i));
+        }
+        return entry->second;
+    }
+
+private:
+    const Member* column_member(std::size_t column, std::size_t dimension) const {
+        if (column < _value_columns.size() && !_value_columns[column]->Members.empty()) {
+            const auto& tuple = _value_columns[column]->Members;
+            return tuple.size() == _view.ColumnDimensions.size() ? tuple[dimension].get() : nullptr;
+        }
+        const auto& members = _view.ColumnDimensions[dimension]->Members;
+        return column < members.size() ? members[column].get() : nullptr;
+    }
+
+    std::string bind(const ViewDimension& dimension, const Member* member) const {
+        if (!member || member->Name.empty() || dimension.DimName.empty()) refuse();
+        return '"' + TM1API::element_bind_path(dimension.DimName, hierarchy_of(dimension), member->Name) + "\",";
+    }
+
+    [[noreturn]] void refuse() const {
+        ProcessReporter().Raise(kViewSource("WriteCells"), Section::Views, "ERR_VIEW_INCONSISTENT", {}, _view.ViewName,
+                                _view.CubeName);
+    }
+
+    const View& _view;
+    std::vector<std::shared_ptr<ViewColumn>> _value_columns;
+    std::optional<std::string> _titles;
+    std::unordered_map<std::size_t, std::string> _columns;
+};
+
+std::string_view text_to_write(const ViewDataValue& value) {
+    if (!value.FormattedValue.empty()) return value.FormattedValue;
+    return value.DataType == DataType::Numeric ? kClear : " ";
+}
+
+void append_updates(std::string& body, const View& view, bool clear) {
+    CellAddresses addresses(view);
+    std::string_view separator;
+    for (const ViewStructuredRow& row : view.RowSet->StructuredRows) {
+        if (row.Columns.empty()) continue;
+        const std::string row_binds = addresses.OfRow(row);
+        for (std::size_t position = 0; position < row.Columns.size(); ++position) {
+            view.check_abort(Section::Views);
+            const ViewColumnData& cell = row.Columns[position];
+            body.append(separator).append(R"({ "Tuple@odata.bind" : [)").append(row_binds);
+            body += addresses.OfColumn(cell.ColumnIndex.value_or(position));
+            if (body.back() == ',') body.pop_back();
+            body += R"(],"Value" : ")";
+            Utils::AppendEscapedJson(body, clear ? kClear : text_to_write(cell.Value()));
+            body += R"(" })";
+            separator = ",";
+        }
+    }
+}
+
+void WriteCells(const View& view, bool clear) {
+    std::string body = R"({"Updates":[)";
+    if (view.RowSet) append_updates(body, view, clear);
+    body += "]}";
+    api_of(view).post(TM1API::path("Cubes('%s')/tm1.UpdateCells", view.CubeName), body);
+}
+
+}  // namespace
+
+void View::WriteView(const std::shared_ptr<Definitions::ViewDefn>& /*defn*/) {
+    guard_view([&] { WriteCells(*this, false); }, kViewSource(), "ERR_CUBE_UPDATEFAILED", CubeName);
+}
+
+void View::ClearView(const std::shared_ptr<Definitions::ViewDefn>& /*defn*/) {
+    guard_view([&] { WriteCells(*this, true); }, kViewSource(), "ERR_CUBE_CLEARFAILED", CubeName);
+}
+
+}  // namespace Vantrel::Qor::Objects
