@@ -81,7 +81,8 @@ public:
 
     void Complete(Json::Node elements, const MemberCompletion& completion) const {
         if (!_entry) return;
-        if (_flattened && (_entry->DisplayType || _entry->DisplayIndex || _entry->DisplayLevel || _entry->DisplayParentID)) {
+        if (_flattened &&
+            (_entry->DisplayType || _entry->DisplayIndex || _entry->DisplayLevel || _entry->DisplayParentID)) {
             std::unordered_map<std::string_view, Json::Node> by_name(elements.Size());
             for (const Json::Node element : elements.Items()) by_name[element["Name"].View()] = element;
             for (const auto& member : _distinct) {
@@ -107,14 +108,34 @@ private:
     MemberList _distinct;
 };
 
-std::shared_ptr<ViewColumnMember> new_column_member(std::string_view name, const Subset* subset) {
-    auto member = std::make_shared<ViewColumnMember>();
-    member->Name = member->Caption = name;
-    if (const Member* listed = subset ? subset->MembersByName->lookup(member->Name) : nullptr) {
-        member->Type = listed->Type;
+/// The members of one column dimension, each made once. Valid as long as the reply.
+class ColumnMembers {
+public:
+    /// The reply tells neither an element's type nor its caption: those come from the subset, if there is one.
+    ColumnMembers(ViewColumnDimension& dimension, const Subset* subset) : _dimension(dimension) {
+        if (!subset) return;
+        for (const auto& member : subset->Members) _listed.emplace(member->Name, member.get());
     }
-    return member;
-}
+
+    const std::shared_ptr<ViewColumnMember>& Get(std::string_view name) {
+        std::shared_ptr<ViewColumnMember>& member = _by_name[name];
+        if (member) return member;
+
+        member = std::make_shared<ViewColumnMember>();
+        member->Name = name;
+        if (const auto listed = _listed.find(name); listed != _listed.end()) {
+            member->Type = listed->second->Type;
+            member->Caption = listed->second->Caption;
+        }
+        _dimension.Members.push_back(member);
+        return member;
+    }
+
+private:
+    ViewColumnDimension& _dimension;
+    std::unordered_map<std::string_view, const Member*> _listed;
+    std::unordered_map<std::string_view, std::shared_ptr<ViewColumnMember>> _by_name;
+};
 
 /// A string element makes the cells text, wherever it stands in the tuple. So does knowing none of the members.
 DataType column_type(const ViewColumn& column) {
@@ -167,7 +188,11 @@ void ViewParser::parse_title_dimensions(Json::Node axis) {
             dimension.Member = std::make_shared<ViewTitleMember>();
             dimension.Member->parse(entry ? *entry : plain, member);
         }
-        if (entry) completion.CompleteFromCache(*entry, dimension.Member ? MemberList{dimension.Member} : MemberList{});
+        if (!entry || !dimension.Member) continue;
+        // The caption stays as the reply gave it, so that it is the same without a cache.
+        const std::string caption = dimension.Member->Caption;
+        completion.CompleteFromCache(*entry, {dimension.Member});
+        dimension.Member->Caption = caption;
     }
 }
 
@@ -206,21 +231,18 @@ void ViewParser::parse_column_dimensions(Json::Node axis) {
     const auto dimensions = parse_hierarchies(axis, _view.ColumnDimensions, kViewSource());
     if (!axis["Tuples"].IsArray()) return;
 
-    std::vector<std::unordered_map<std::string_view, std::shared_ptr<ViewColumnMember>>> by_name(dimensions.size());
+    const auto& subsets = _view.ColumnSubsets;
+    std::vector<ColumnMembers> members;
+    for (std::size_t position = 0; position < dimensions.size(); ++position) {
+        members.emplace_back(*dimensions[position], position < subsets.size() ? subsets[position].get() : nullptr);
+    }
     for (const Json::Node tuple : axis["Tuples"].Items()) {
         const Json::Node listed = tuple["Members"];
         if (!listed.IsArray()) continue;
         ViewColumn& column = *_view.Columns.emplace_back(std::make_shared<ViewColumn>());
         column.Source = ViewColumnSourceType::ColumnDimension;
         for (std::size_t position = 0; position < std::min(listed.Size(), dimensions.size()); ++position) {
-            const std::string_view name = listed.At(position)["Name"].View();
-            auto& member = by_name[position][name];
-            if (!member) {
-                const auto& subsets = _view.ColumnSubsets;
-                member = new_column_member(name, position < subsets.size() ? subsets[position].get() : nullptr);
-                dimensions[position]->Members.push_back(member);
-            }
-            column.Members.push_back(member);
+            column.Members.push_back(members[position].Get(listed.At(position)["Name"].View()));
             column.DimName = dimensions[position]->DimName;
         }
         column.DataType = column_type(column);

@@ -31,7 +31,8 @@ struct QueryTable {
 class DatabaseClient {
 public:
     /// Opens nothing. The message texts and the log may be absent.
-    DatabaseClient(std::string path, std::shared_ptr<Language> language, std::shared_ptr<Log::TraceLog> trace_log);
+    DatabaseClient(std::string path, std::shared_ptr<const Language> language,
+                   std::shared_ptr<Log::TraceLog> trace_log);
 
     const std::string& DatabaseFile() const { return _path; }
 
@@ -61,7 +62,7 @@ public:
 
 private:
     std::string _path;
-    std::shared_ptr<Language> _language;
+    std::shared_ptr<const Language> _language;
     std::shared_ptr<Log::TraceLog> _trace_log;
 };
 
