@@ -18,19 +18,19 @@ struct CacheItemSettings {
     bool IsGlobal = false;
     CacheStartupType StartupType = CacheStartupType::OnDemand;
     /// Read and kept, like RefreshFrequency; only the time to live ends an entry.
-    Qor::RefreshType RefreshType = Qor::RefreshType::Duration;
-    int64_t RefreshFrequency = 0;
+    Cache::RefreshType RefreshType = Cache::RefreshType::Duration;
+    std::int64_t RefreshFrequency = 0;
     /// In seconds.
-    int64_t TimeToLive = 0;
+    std::int64_t TimeToLive = 0;
     /// Elements per request; 0 asks for all in one.
-    int64_t BatchSize = 0;
+    std::int64_t BatchSize = 0;
 };
 
 struct SessionCacheSettings {
     /// Whether views are kept per user. Dimensions are kept either way.
     bool Enabled = true;
     /// In seconds, for session views and for dimensions that are loaded on demand.
-    int64_t TimeToLive = 7200;
+    std::int64_t TimeToLive = 7200;
 };
 
 struct GlobalCacheSettings {
@@ -45,7 +45,7 @@ struct CacheSettings {
     SessionCacheSettings SessionCache;
     GlobalCacheSettings GlobalCache;
     /// Elements per request of every dimension entry that is kept.
-    int64_t DimensionBatchSize = 70000;
+    std::int64_t DimensionBatchSize = 70000;
 
     static CacheSettings Read(const Utils::Config& config);
 };
