@@ -143,6 +143,8 @@ public:
             ::getsockname(_door.Descriptor(), generic, &size) != 0) {
             throw std::system_error(errno, std::generic_category(), "The stand-in can not listen");
         }
+        // Only now: set before binding to port 0, it could give two servers one port. It lets a successor take ours.
+        _door.TurnOn(SOL_SOCKET, SO_REUSEADDR);
         port = ntohs(address.sin_port);
         _acceptor = std::thread([this] { accept_all(); });
     }
