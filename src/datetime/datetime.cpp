@@ -195,7 +195,7 @@ bool DateAddYears(datetime& value, std::int64_t count) {
 }
 
 int QuarterOfMonth(unsigned month) {
-    return 1 + (month > 3) + (month > 6) + (month > 9);
+    return month >= 1 && month <= 9 ? static_cast<int>(month + 2) / 3 : 4;
 }
 
 int FirstWeekdayOfMonth(unsigned year, unsigned month) {

@@ -66,7 +66,7 @@ bool DateAddMonths(datetime& value, std::int64_t count);
 bool DateAddQuarters(datetime& value, std::int64_t count);
 bool DateAddYears(datetime& value, std::int64_t count);
 
-/// 1 to 4; 4 for every month above 9.
+/// 1 to 4; also 4 for a number that is no month.
 int QuarterOfMonth(unsigned month);
 /// 0 to 6, Sunday being 0.
 int FirstWeekdayOfMonth(unsigned year, unsigned month);

@@ -41,7 +41,7 @@ public:
     /// Executes the bound row and resets the statement for the next one.
     void StepStatement();
 
-    /// Moves to the next result row; false when there is none left.
+    /// Moves to the next result row; false when there is none left, after which the statement starts over.
     [[nodiscard]] bool Next();
 
     // Columns count from 0. A value asked for as another type is converted as SQLite does: a text by its leading
@@ -109,7 +109,7 @@ public:
     [[nodiscard]] Transaction BeginTransaction();
 
     /// Confines every statement prepared from now on to the tables and views that the filter admits, also where it
-    /// reaches them through a view. SQLite's own tables, pragmas, triggers, virtual tables, transactions and other
+    /// reaches them through a view. SQLite's own tables, pragmas, triggers, virtual tables, ALTER, BEGIN and other
     /// database files are refused whatever the filter says. For SQL that comes from outside.
     void Restrict(TableFilter filter);
 

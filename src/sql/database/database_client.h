@@ -6,15 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/reporter.h"
 #include "sql/database/connection.h"
 
-namespace Vantrel::Qor::Log {
-class TraceLog;
-}
-
 namespace Vantrel::Qor::Utils {
-
-class Language;
 
 /// The whole answer to a query, as texts. Without rows it has no columns either.
 struct QueryTable {
@@ -58,12 +53,11 @@ public:
     void DeleteView(std::string_view name) const;
 
     /// Logs and raises the failure of a scalar function: the message text of the code, formatted with the text.
-    [[noreturn]] void ReportError(const std::string& code, std::string_view text) const;
+    [[noreturn]] void ReportError(std::string_view code, std::string_view text) const;
 
 private:
     std::string _path;
-    std::shared_ptr<const Language> _language;
-    std::shared_ptr<Log::TraceLog> _trace_log;
+    Reporter _reporter;
 };
 
 }  // namespace Vantrel::Qor::Utils

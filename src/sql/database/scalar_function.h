@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "sql/database/connection.h"
+
+struct sqlite3_value;
+
+// The ODBC scalar functions, as rows of three tables. A function maps its arguments to a result and may throw: an error
+// record ends the statement and reaches its caller, and a standard exception becomes an SQL error.
+namespace Vantrel::Qor::Utils::Sqlite {
+
+/// A text that a function gives out as a date or a time. CONVERT can tell it from other texts.
+struct TimestampText {
+    std::string text;
+};
+
+using Null = std::monostate;
+using Result = std::variant<Null, std::int64_t, double, std::string, TimestampText>;
+
+/// The arguments of one call, counted from 0 and converted as SQLite does.
+class Arguments {
+public:
+    Arguments(Handle& handle, sqlite3_value** values) : _handle(handle), _values(values) {}
+
+    bool IsNull(int index) const;
+    /// Whether it is held as an integer or a real, not as a text.
+    bool IsNumber(int index) const;
+    /// Whether it is the TimestampText of another call.
+    bool IsTimestamp(int index) const;
+
+    /// Up to the first zero byte; empty for NULL.
+    std::string_view Text(int index) const;
+    std::int64_t Integer(int index) const;
+    double Real(int index) const;
+
+    /// Fails unless SQLite can hold a text of `fixed` bytes plus `count` times `each`.
+    void RequireRoom(std::size_t fixed, std::uint64_t count, std::size_t each) const;
+
+    [[noreturn]] void ReportError(std::string_view code, std::string_view text) const;
+
+private:
+    Handle& _handle;
+    sqlite3_value** _values;
+};
+
+struct Function {
+    const char* name;
+    /// One letter for each argument: '!' where NULL makes the result NULL without a call, '.' where it does not.
+    std::string_view arguments;
+    Result (*call)(const Arguments&);
+};
+
+std::span<const Function> StringFunctions();
+std::span<const Function> NumericFunctions();
+/// With CONVERT and CAST.
+std::span<const Function> DateFunctions();
+
+}  // namespace Vantrel::Qor::Utils::Sqlite

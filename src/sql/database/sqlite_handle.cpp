@@ -1,0 +1,114 @@
+#include "sql/database/sqlite_handle.h"
+
+#include <climits>
+#include <utility>
+
+#include "foundation/error.h"
+#include "platform/clock.h"
+
+namespace Vantrel::Qor::Utils::Sqlite {
+namespace {
+
+constexpr int kBusyTimeoutMs = 30'000;
+
+// Repeats a call for as long as it ends in a result that only another connection's activity causes, and that SQLite
+// does not wait out by itself. The first attempt nearly always succeeds and reads no clock.
+template <class Call>
+int repeat_while(int passing_result, Call call) {
+    int result = call();
+    if (result != passing_result) return result;
+
+    const std::int64_t deadline = Platform::ClockMilliseconds() + kBusyTimeoutMs;
+    while (result == passing_result && Platform::ClockMilliseconds() < deadline) {
+        sqlite3_sleep(1);
+        result = call();
+    }
+    return result;
+}
+
+void configure(Handle& handle) {
+    sqlite3* db = handle.db.get();
+
+    // First, because every later step may meet a lock.
+    handle.Check(sqlite3_busy_timeout(db, kBusyTimeoutMs));
+
+    // A misspelt column must be an error, not a text that sums to zero.
+    handle.Check(sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+    handle.Check(sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr));
+
+    // On a new file this upgrades a read lock, which SQLite refuses at once instead of waiting. Any other failure is
+    // left for the first statement to report: a read-only file can still be read.
+    const int result = repeat_while(SQLITE_BUSY, [&] { return handle.TryRun("PRAGMA journal_mode=WAL;"); });
+    if (result == SQLITE_BUSY) handle.Fail();
+    handle.TryRun("PRAGMA synchronous = OFF;");
+
+    // Some builds of SQLite overwrite every page of a dropped table, and each query drops one.
+    handle.TryRun("PRAGMA secure_delete = FAST;");
+}
+
+}  // namespace
+
+Handle::Handle(DatabaseClient owner) : client(std::move(owner)) {
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open_v2(client.DatabaseFile().c_str(), &opened, kFlags, nullptr);
+    db.reset(opened);
+    Check(result);
+    configure(*this);
+    RegisterSqlFunctions(*this);
+}
+
+StatementPtr Handle::Compile(std::string_view sql) {
+    if (sql.empty()) return nullptr;
+    if (sql.size() > INT_MAX) RaiseQueryError("statement too long");
+    // SQLite would stop there and run what came before, such as a DELETE without its WHERE.
+    if (sql.find('\0') != std::string_view::npos) RaiseQueryError("zero byte in statement");
+
+    sqlite3_stmt* statement = nullptr;
+    Check(repeat_while(SQLITE_SCHEMA, [&] {
+        return sqlite3_prepare_v2(db.get(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    }));
+    return StatementPtr(statement);
+}
+
+bool Handle::Step(sqlite3_stmt* statement) {
+    if (!statement) return false;
+
+    // SQLite compiles the statement again when the schema has changed, but gives up after a few times in a row.
+    const int result = repeat_while(SQLITE_SCHEMA, [&] {
+        const int stepped = sqlite3_step(statement);
+        if (stepped != SQLITE_ROW) sqlite3_reset(statement);
+        return stepped;
+    });
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail();
+    return result == SQLITE_ROW;
+}
+
+void Handle::Run(const char* sql) {
+    Check(TryRun(sql));
+}
+
+int Handle::TryRun(const char* sql) noexcept {
+    const bool was_trusted = std::exchange(trusted, true);
+    const int result = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
+    trusted = was_trusted;
+    return result;
+}
+
+void Handle::Fail(int line) {
+    if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    RaiseQueryError(sqlite3_errmsg(db.get()), line);
+}
+
+void RaiseQueryError(std::string message, int line) {
+    throw MakeError({.file = "cpp\\DatabaseClient", .line = line}, Section::SQL, "ERR_SQL_QUERY", std::move(message));
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text) return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+    if (sqlite3_errcode(sqlite3_db_handle(statement)) == SQLITE_NOMEM) RaiseQueryError(sqlite3_errstr(SQLITE_NOMEM));
+    return "";
+}
+
+}  // namespace Vantrel::Qor::Utils::Sqlite

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sql/database/database_client.h"
+
+// What the public owners are made of. For this folder only: no other includes SQLite's header.
+namespace Vantrel::Qor::Utils::Sqlite {
+
+struct Function;
+
+struct Release {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+/// Null for a text that holds no statement.
+using StatementPtr = std::unique_ptr<sqlite3_stmt, Release>;
+
+/// An open, configured connection. SQLite's callbacks hold its address.
+struct Handle {
+    /// The user data of one registered function.
+    struct Registration {
+        Handle* handle;
+        const Function* function;
+    };
+
+    explicit Handle(DatabaseClient owner);
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    StatementPtr Compile(std::string_view sql);
+    /// True at a row, false at the end. The end and a failure leave the statement reset.
+    bool Step(sqlite3_stmt* statement);
+    /// Runs a statement of the library's own, which no filter applies to.
+    void Run(const char* sql);
+    /// Run for clean-up: SQLite's result is returned instead of raised.
+    int TryRun(const char* sql) noexcept;
+
+    void Check(int result, int line = __builtin_LINE()) {
+        if (result != SQLITE_OK) Fail(line);
+    }
+    /// Raises what a function left in `failure`, or else the connection's last error.
+    [[noreturn]] void Fail(int line = __builtin_LINE());
+
+    const DatabaseClient client;
+    std::vector<Registration> registrations;
+    /// A function's exception waits here while SQLite's frames return.
+    std::exception_ptr failure;
+
+    /// Empty on a connection that is not restricted.
+    TableFilter filter;
+    /// Set while the library's own statements run on a restricted connection.
+    bool trusted = false;
+    /// Set by the authorizer when it is shown a DROP.
+    bool saw_drop = false;
+
+    /// Last, so that it closes while all that its callbacks use is still there.
+    std::unique_ptr<sqlite3, Release> db;
+};
+
+struct Prepared {
+    std::shared_ptr<Handle> handle;
+    /// The bound texts, by parameter; SQLite reads them in place.
+    std::vector<std::string> texts;
+    StatementPtr statement;
+};
+
+/// Raises "ERR_SQL_QUERY".
+[[noreturn]] void RaiseQueryError(std::string message, int line = __builtin_LINE());
+
+/// Registers the ODBC scalar functions.
+void RegisterSqlFunctions(Handle& handle);
+
+/// Has SQLite ask `handle.filter` about the tables that a statement names.
+void InstallAuthorizer(Handle& handle);
+
+/// Compile, for a connection with a filter.
+StatementPtr CompileRestricted(Handle& handle, std::string_view sql);
+
+/// Valid until the statement moves on.
+std::string_view ColumnText(sqlite3_stmt* statement, int column);
+
+}  // namespace Vantrel::Qor::Utils::Sqlite
