@@ -9,7 +9,7 @@ constexpr Source here{"DataCache", "Vantrel::Qor::Cache::DataCache"};
 /// Does all that a kept entry would have done, through the reader's own client.
 void load_without_entry(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const Definitions::SubsetDefn& defn,
                         const Objects::MemberList& members) {
-    Objects::MemberStore(api, defn.DimName, Objects::HierarchyOf(defn), {.IsGlobal = true}).Load(defn, members);
+    Objects::MemberStore(api, defn.DimName, Objects::hierarchy_of(defn), {.IsGlobal = true}).Load(defn, members);
 }
 
 }  // namespace
@@ -29,7 +29,8 @@ bool DataCache::Serves(const TM1API::TM1ODataAPI& api) const {
 
 void DataCache::LoadMembers(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const Definitions::SubsetDefn& defn,
                             const Objects::MemberList& members) {
-    const bool wanted = !defn.Attributes.empty() || !defn.Caption.empty() || defn.IncludeHierarchy || defn.DisplayWeight;
+    const bool wanted =
+        !defn.Attributes.empty() || !defn.Caption.empty() || defn.IncludeHierarchy || defn.DisplayWeight;
     const std::optional<std::string> connection = connection_of(*api);
     if (!IsEnabled()) {
         trace(here(), "Cache load members requested for dimension [%s]. Cache is not enabled. Returning...",
@@ -47,7 +48,7 @@ void DataCache::LoadMembers(const std::shared_ptr<TM1API::TM1ODataAPI>& api, con
     } else {
         const Client client = find_client(*connection);
         try {
-            return load_through_entry(client, {*connection, defn.DimName, Objects::HierarchyOf(defn)}, defn, members);
+            return load_through_entry(client, {*connection, defn.DimName, Objects::hierarchy_of(defn)}, defn, members);
         } catch (const Utils::Error&) {
             // The reader may be let in, or see elements, where the cache's own user does not.
             if (_shuttingDown || client->Identity() == api->Identity()) throw;

@@ -1,6 +1,3 @@
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -8,6 +5,7 @@
 
 #include "facade/guard.h"
 #include "facade/pylora.h"
+#include "objects/json_text.h"
 #include "objects/member.h"
 #include "odata/tm1_odata_api.h"
 
@@ -16,7 +14,7 @@ namespace {
 
 using Objects::Member;
 using Objects::WriteText;
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = Objects::CompactWriter;
 
 /// Writes the edges below any number of members, depth first, and each pair of parent and component once.
 class EdgeWriter {
@@ -87,26 +85,22 @@ void write_hierarchy(Writer& writer, const std::string* name, const MemberDictio
 }
 
 std::string hierarchy_body(const std::string* name, const MemberDictionary* members) {
-    rapidjson::StringBuffer text;
-    Writer writer(text);
-    write_hierarchy(writer, name, members);
-    return {text.GetString(), text.GetSize()};
+    return Objects::CompactJson([&](Writer& writer) { write_hierarchy(writer, name, members); });
 }
 
 std::string dimension_body(const std::string& dimension, const MemberDictionary* members) {
-    rapidjson::StringBuffer text;
-    Writer writer(text);
-    writer.StartObject();
-    WriteText(writer, "Name", dimension);
-    WriteText(writer, "UniqueName", dimension);
-    if (members && !members->empty()) {
-        writer.Key("Hierarchies");
-        writer.StartArray();
-        write_hierarchy(writer, &dimension, members);
-        writer.EndArray();
-    }
-    writer.EndObject();
-    return {text.GetString(), text.GetSize()};
+    return Objects::CompactJson([&](Writer& writer) {
+        writer.StartObject();
+        WriteText(writer, "Name", dimension);
+        WriteText(writer, "UniqueName", dimension);
+        if (members && !members->empty()) {
+            writer.Key("Hierarchies");
+            writer.StartArray();
+            write_hierarchy(writer, &dimension, members);
+            writer.EndArray();
+        }
+        writer.EndObject();
+    });
 }
 
 }  // namespace

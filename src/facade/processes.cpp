@@ -1,6 +1,3 @@
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cmath>
 
 #include "definitions/process_defn.h"
@@ -8,32 +5,32 @@
 #include "facade/pylora.h"
 #include "objects/attribute.h"
 #include "objects/chore.h"
+#include "objects/json_text.h"
 #include "odata/tm1_odata_api.h"
 
 namespace Vantrel::Qor::Pylora {
 namespace {
 
 std::string parameters_body(const std::vector<Definitions::ProcessParameterDefn>& parameters) {
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-    writer.StartObject();
-    writer.Key("Parameters");
-    writer.StartArray();
-    for (const auto& parameter : parameters) {
+    return Objects::CompactJson([&](Objects::CompactWriter& writer) {
         writer.StartObject();
-        Objects::WriteText(writer, "Name", parameter.Name);
-        if (parameter.Type == "String") {
-            Objects::WriteText(writer, "Value", parameter.Value.GetExactString());
-        } else {
-            const double number = parameter.Value.GetDouble();
-            writer.Key("Value");
-            writer.Double(std::isfinite(number) ? number : 0);
+        writer.Key("Parameters");
+        writer.StartArray();
+        for (const auto& parameter : parameters) {
+            writer.StartObject();
+            Objects::WriteText(writer, "Name", parameter.Name);
+            if (parameter.Type == "String") {
+                Objects::WriteText(writer, "Value", parameter.Value.GetExactString());
+            } else {
+                const double number = parameter.Value.GetDouble();
+                writer.Key("Value");
+                writer.Double(std::isfinite(number) ? number : 0);
+            }
+            writer.EndObject();
         }
+        writer.EndArray();
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return {text.GetString(), text.GetSize()};
+    });
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ public:
     virtual std::shared_ptr<const View> GetViewMetadataCache(const std::string& cellset_id) = 0;
 
     /// Completes members that were just read through `api`, in place: attribute values, parent, weight and hierarchy
-    /// path, as far as the definition asks. No member object is listed twice. Only logs unless Serves(api).
+    /// path, as far as the definition asks. No member object is listed twice. Unless Serves(api), it fetches them
+    /// through `api` and keeps nothing.
     virtual void LoadMembers(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const Definitions::SubsetDefn& defn,
                              const std::vector<std::shared_ptr<Member>>& members) = 0;
 
@@ -66,7 +67,7 @@ public:
 inline ProcessWide<DataCacheInterface> g_DataCache;
 
 /// Fetches the members' parents and ancestors and builds their hierarchy paths, keeping nothing. It needs no cache, so
-/// it is defined in this layer, on the element loading and path building that the cache's dimension entries use too.
+/// it is defined in this layer, on the MemberStore that the cache's dimension entries use too.
 void LoadMembersUncached(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const Definitions::SubsetDefn& defn,
                          const std::vector<std::shared_ptr<Member>>& members);
 
@@ -79,14 +80,16 @@ public:
     /// Whether a cache supplies attribute values and weights.
     bool IsCached() const { return _cached; }
 
-    /// Through the cache when IsCached; otherwise only the hierarchy paths, if the definition asks for them.
+    /// For a subset: through the cache when IsCached; otherwise only the hierarchy paths, if the definition asks for
+    /// them.
     void Complete(const Definitions::SubsetDefn& defn, const std::vector<std::shared_ptr<Member>>& members) const;
 
-    /// Through the cache, if there is one, and in no other way: for the title and column members of a view.
-    void CompleteFromCache(const Definitions::SubsetDefn& defn,
-                           const std::vector<std::shared_ptr<Member>>& members) const;
+    /// For an axis of a view, whose request is the same with and without a cache: what its reply could not tell.
+    void CompleteAxis(const Definitions::SubsetDefn& defn, const std::vector<std::shared_ptr<Member>>& members) const;
 
 private:
+    void load(const Definitions::SubsetDefn& defn, const std::vector<std::shared_ptr<Member>>& members) const;
+
     std::shared_ptr<TM1API::TM1ODataAPI> _api;
     std::shared_ptr<DataCacheInterface> _cache;
     bool _cached;

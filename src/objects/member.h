@@ -21,6 +21,12 @@ namespace Vantrel::Qor::Objects {
 class Member;
 using MemberList = std::vector<std::shared_ptr<Member>>;
 
+/// The hierarchy of an axis entry or a view dimension: without a name, the one named like the dimension.
+template <class Entry>
+const std::string& hierarchy_of(const Entry& entry) {
+    return entry.HierarchyName.empty() ? entry.DimName : entry.HierarchyName;
+}
+
 /// One element of a dimension. Constructing one allocates nothing, and a copy shares its source's relatives and
 /// attributes.
 ///

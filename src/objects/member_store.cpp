@@ -65,10 +65,6 @@ void fill_gaps(const SubsetDefn& defn, MemberList& path, std::int64_t length) {
 
 }  // namespace
 
-const std::string& HierarchyOf(const SubsetDefn& defn) {
-    return defn.HierarchyName.empty() ? defn.DimName : defn.HierarchyName;
-}
-
 bool LacksAttributes(const SubsetDefn& defn, const MemberList& members) {
     return !defn.Attributes.empty() &&
            std::ranges::any_of(members, [](const auto& member) { return member->Attributes.empty(); });
@@ -76,7 +72,7 @@ bool LacksAttributes(const SubsetDefn& defn, const MemberList& members) {
 
 void LoadMembersUncached(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const SubsetDefn& defn,
                          const MemberList& members) {
-    if (!members.empty()) MemberStore(api, defn.DimName, HierarchyOf(defn), {}).Load(defn, members);
+    if (!members.empty()) MemberStore(api, defn.DimName, hierarchy_of(defn), {}).Load(defn, members);
 }
 
 void MemberStore::Load(const SubsetDefn& defn, const MemberList& members) {

@@ -22,9 +22,6 @@ class TM1ODataAPI;
 
 namespace Vantrel::Qor::Objects {
 
-/// The hierarchy that a definition means: without a name of its own, the one named like the dimension.
-const std::string& HierarchyOf(const Definitions::SubsetDefn& defn);
-
 /// Whether the definition asks for attributes that these members were read without.
 bool LacksAttributes(const Definitions::SubsetDefn& defn, const MemberList& members);
 

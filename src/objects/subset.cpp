@@ -96,18 +96,21 @@ const char* ordering(const SubsetDefn& defn) {
 }
 
 std::string element_selection(const SubsetDefn& defn, bool cached, Page page) {
-    const bool listsIndex = std::any_of(defn.Attributes.begin(), defn.Attributes.end(), [](const auto& attribute) {
-        return Utils::EqualsIgnoringCase(attribute.Name, "MemberIndex");
-    });
+    const auto lists = [&](std::string_view name) {
+        return std::any_of(defn.Attributes.begin(), defn.Attributes.end(),
+                           [&](const auto& attribute) { return Utils::EqualsIgnoringCase(attribute.Name, name); });
+    };
     const bool parents = defn.DisplayParentID || !defn.BreakHierarchy;
 
     std::string text = "?$expand=Elements($select=Name,Type";
-    if (defn.DisplayLevel || !defn.BreakHierarchy) text += ",Level";
-    if (defn.DisplayIndex || listsIndex) text += ",Index";
+    if (defn.DisplayLevel || !defn.BreakHierarchy || lists("MemberLevel")) text += ",Level";
+    if (defn.DisplayIndex || lists("MemberIndex")) text += ",Index";
     if (!cached && (!defn.Attributes.empty() || !defn.Caption.empty())) {
         text += ",Attributes";
         if (parents || (defn.IncludeHierarchy && defn.IncludeAttributesInHierarchy) || !defn.Caption.empty()) {
-            text += ";$expand=Parents($select=Name,Attributes)";
+            // A cache knows these of the parents too, and the answer is to be the same without one.
+            const bool facts = lists("MemberType") || lists("MemberLevel") || lists("MemberIndex");
+            text += Utils::format(";$expand=Parents($select=Name,Attributes%s)", facts ? ",Type,Level,Index" : "");
         }
     } else if (parents) {
         text += ";$expand=Parents($select=Name)";

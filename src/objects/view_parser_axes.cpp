@@ -90,7 +90,7 @@ public:
                 if (element != by_name.end()) copy_element_facts(element->second, *_entry, *member);
             }
         }
-        completion.Complete(*_entry, _distinct);
+        completion.CompleteAxis(*_entry, _distinct);
     }
 
 private:
@@ -191,7 +191,7 @@ void ViewParser::parse_title_dimensions(Json::Node axis) {
         if (!entry || !dimension.Member) continue;
         // The caption stays as the reply gave it, so that it is the same without a cache.
         const std::string caption = dimension.Member->Caption;
-        completion.CompleteFromCache(*entry, {dimension.Member});
+        completion.CompleteAxis(*entry, {dimension.Member});
         dimension.Member->Caption = caption;
     }
 }
@@ -251,7 +251,7 @@ void ViewParser::parse_column_dimensions(Json::Node axis) {
     const MemberCompletion completion(_view.API);
     for (const auto& dimension : dimensions) {
         if (const SubsetDefn* entry = find_entry(_defn.Columns, *dimension)) {
-            completion.CompleteFromCache(*entry, dimension->Members);
+            completion.CompleteAxis(*entry, dimension->Members);
         }
     }
 }

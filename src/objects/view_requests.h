@@ -29,12 +29,6 @@ void guard_view(const Operation& operation, const Site& site, std::string_view c
 /// Throws std::logic_error when SetAPI was not called.
 TM1API::TM1ODataAPI& api_of(const View& view);
 
-/// The hierarchy of an axis entry or a view dimension: without a name, the one named like the dimension.
-template <class Entry>
-const std::string& hierarchy_of(const Entry& entry) {
-    return entry.HierarchyName.empty() ? entry.DimName : entry.HierarchyName;
-}
-
 /// "[dimension].[hierarchy]".
 std::string hierarchy_mdx(const Definitions::SubsetDefn& entry);
 
