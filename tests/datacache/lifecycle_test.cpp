@@ -1,0 +1,146 @@
+#include <thread>
+
+#include "cache_fixture.h"
+
+namespace Vantrel::Qor::Cache {
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr const char* kLoadBoth = R"("GlobalCache": {
+    "Dimensions": [{"Name": "Region", "Method": "onstartup", "TimeToLive": 600}, {"Name": "Year"}],
+    "Views": [{"Name": "SALES", "Method": "OnStartup", "TimeToLive": 600}, {"Name": "Unknown", "Method": "OnStartup"}]})";
+
+class LifecycleTest : public CacheFixture {
+protected:
+    LifecycleTest() { published = {std::make_shared<ViewDefn>(Sales())}; }
+};
+
+TEST_F(LifecycleTest, ReadingTheSettingsAgainReplacesThem) {
+    Start();
+    EXPECT_EQ(cache->Settings().SessionCache.TimeToLive, 7200);
+    const auto config = Config(R"("GlobalCache": {"Enabled": false, "Views": [{"Name": "V"}], "Dimensions": [
+        {"Name": "D", "Method": "ONSTARTUP", "Refresh": "ondatachange", "RefreshFrequency": 5, "TimeToLive": 9},
+        {"Method": "OnStartup"}, {"Name": "Beyond the gap"}]})");
+    cache->ReadConfig(config);
+    cache->ReadConfig(config);
+
+    const GlobalCacheSettings global = cache->Settings().GlobalCache;
+    EXPECT_THAT(global.Dimensions, testing::ElementsAre(testing::FieldsAre("D", false, CacheStartupType::OnStartup,
+                                                                           RefreshType::OnDataChange, 5, 9, 70000)));
+    EXPECT_THAT(global.Views, testing::ElementsAre(testing::FieldsAre("V", false, CacheStartupType::OnDemand,
+                                                                      RefreshType::Duration, 0, 0, 0)));
+    EXPECT_RAISES("ERR_CONFIG_NOTDEFINED", cache->Initialize(nullptr, "Default"));
+}
+
+TEST_F(LifecycleTest, ConfiguredItemsLoadInTheBackground) {
+    Start(kLoadBoth);
+    ASSERT_TRUE(Testing::Eventually([&] {
+        return Tables() == Names{Utils::ToLower(Sales().GetCacheKey())} &&
+               Requests([&] { Select(Sales()); }, "ExecuteMDX") == 0;
+    }));
+    ASSERT_TRUE(server.WaitForRequests(1, "DELETE Dimensions('Region')"));
+    const auto isWarm = [&](const char* region) {
+        return Requests([&] { PathOf(region); }, "Elements($select=Name,Attributes") == 0;
+    };
+    // Each try takes a region that no earlier one has fetched.
+    EXPECT_TRUE(Testing::Eventually([&] { return isWarm("Holland"); }));
+    EXPECT_EQ(server.Count("Dimensions('Year')"), 0);
+}
+
+TEST_F(LifecycleTest, AViewLoadsWhateverItsName) {
+    published[0]->MethodName = kAwkwardName;
+    Start(Utils::format(R"("GlobalCache": {"Views": [{"Name": "%s", "TimeToLive": 60}]})",
+                        Utils::EscapeJson(kAwkwardName)));
+    cache->LoadView("Default", published[0], facade);
+    ASSERT_THAT(Tables(), SizeIs(1));
+    EXPECT_EQ(RowsOf(Tables()[0], request.DatabaseFilePath), "Belgium 1.0;Japan 2.0;");
+}
+
+TEST_F(LifecycleTest, NothingLoadsWhenDisabledOrForAnUnknownConnection) {
+    Start(std::string(R"("Enabled": false,)") + kLoadBoth);
+    cache->Initialize(Config(kLoadBoth), "Elsewhere");
+    cache->LoadDimension("Elsewhere", "Region", 60);
+    cache->LoadView("Elsewhere", published[0], facade);
+    cache->Dispose();
+    EXPECT_THAT(server.Lines(), IsEmpty());
+}
+
+TEST_F(LifecycleTest, TheCleanupThreadDropsWhatHasExpired) {
+    Start(R"("SessionCache": {"TimeToLive": 0})");
+    EXPECT_NE(Select(Sales()).context->Writer()->CacheEntry(), nullptr);
+    EXPECT_TRUE(Testing::Eventually([&] { return Tables().empty(); }));
+}
+
+TEST_F(LifecycleTest, AShutdownStopsMemberRequestsButNotCachedViews) {
+    Start();
+    PathOf("Belgium");
+    Select(Sales());
+    cache->Shutdown();
+    EXPECT_RAISES("ERR_ABORT", PathOf("Belgium"));
+    EXPECT_EQ(Requests([&] { Select(Sales()); }), 0);
+
+    cache->ReadConfig(Config(R"("Enabled": false)"));
+    EXPECT_RAISES("ERR_SHUTDOWN", PathOf("Belgium"));
+    cache->Dispose();
+    EXPECT_EQ(PathOf("Japan"), "World/Asia/");
+}
+
+TEST_F(LifecycleTest, DisposalDoesNotWaitForASilentServer) {
+    const standin::Gate dimension = server.Hold(standin::Every("?$expand=Elements($select=Name,Attributes"));
+    const standin::Gate view = server.Hold(standin::Every("ExecuteMDX"));
+    Start(kLoadBoth);
+    ASSERT_TRUE(dimension.WaitFor() && view.WaitFor());
+
+    const Clock::time_point limit = After(2);
+    cache->Dispose();
+    cache.reset();
+    EXPECT_LT(Clock::now(), limit);
+    EXPECT_EQ(Objects::g_DataCache.Get(), nullptr);
+    EXPECT_THAT(Tables(), IsEmpty());
+}
+
+TEST_F(LifecycleTest, ALoaderThatIsDisposedOfMidwayDeletesItsSubset) {
+    standin::Gate page = server.Hold(standin::Every("?$expand=Elements"));
+    Start(R"("GlobalCache": {"Dimensions": [{"Name": "Region", "Method": "OnStartup"}]})",
+          R"("Subsets": {"BatchSize": 1})");
+    ASSERT_TRUE(page.WaitFor());
+    const std::jthread disposal([&] { cache->Dispose(); });
+    ASSERT_TRUE(Testing::Eventually([&] { return !cache->IsEnabled(); }));
+    page.Release();
+    EXPECT_TRUE(Testing::Eventually([&] { return server.TemporarySubsets().empty(); }));
+    EXPECT_EQ(page.Arrived(), 1);
+}
+
+TEST_F(LifecycleTest, ReadersLoadersExpiryAndDisposalGoOnTogether) {
+    Start(kLoadBoth);
+    std::atomic<int> answers = 0;
+    const auto keepReading = [&](const std::stop_token& stop, const std::function<void()>& read) {
+        while (!stop.stop_requested()) {
+            const Utils::Error error = Testing::ErrorOf(read);
+            EXPECT_THAT(error.code, testing::AnyOf("", "ERR_ABORT", "ERR_SHUTDOWN")) << error.message;
+            if (error.code.empty()) ++answers;
+        }
+    };
+    std::vector<std::jthread> threads;
+    for (const char* user : {"one", "one", "two"}) {
+        threads.emplace_back(keepReading, [&] { EXPECT_EQ(PathOf("Belgium"), "World/Europe/Benelux"); });
+        threads.emplace_back(keepReading, [&, user] {
+            const auto as = [&](Objects::ViewRequestContext& context) { context.UserId = user; };
+            EXPECT_EQ(Select(Sales(), as).rows, "Belgium 1.0;Japan 2.0;");
+            EXPECT_EQ(Select(Sales({"Belgium", "Japan"}, {"Revenue"}), as).rows, "Belgium 10.0;Japan 20.0;");
+        });
+    }
+
+    for (int round = 0; round < 9; ++round) {
+        const int before = answers;
+        ASSERT_TRUE(Testing::Eventually([&] { return answers > before + 6; }));
+        if (round % 3 == 0) cache->CleanupCache(After(10000));
+        if (round % 3 == 1) cache->ReadConfig(Config(round % 2 ? R"("Enabled": false)" : ""));
+        if (round % 3 == 2) Start(kLoadBoth);
+    }
+}
+
+}  // namespace
+}  // namespace Vantrel::Qor::Cache
