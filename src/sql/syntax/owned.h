@@ -10,7 +10,7 @@ template <typename T>
 class Owned {
 public:
     Owned() = default;
-    Owned(T node) : _node(std::make_unique<T>(std::move(node))) {}
+    Owned(T&& node) : _node(std::make_unique<T>(std::move(node))) {}
     Owned(const Owned& other) : _node(other ? std::make_unique<T>(*other) : nullptr) {}
     Owned(Owned&&) noexcept = default;
     ~Owned() = default;

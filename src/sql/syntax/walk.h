@@ -18,6 +18,7 @@ using MutatingVisitor = BasicVisitor<Expr, TableRef>;
 
 /// Visits every expression and FROM item of the statement and of all queries nested in it, parents before children.
 void walk(const SelectStatement& statement, const Visitor& visitor);
+void walk(const Expr& expr, const Visitor& visitor);
 void walkAndChange(SelectStatement& statement, const MutatingVisitor& visitor);
 
 /// Appends the operands of a tree of AND and OR operators, left to right; any other condition is appended itself.

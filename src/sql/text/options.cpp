@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "sql/text/pieces.h"
+#include "sql/text/rewriting.h"
+
+namespace sql {
+namespace {
+
+namespace Utils = Vantrel::Qor::Utils;
+using Vantrel::Qor::QueryOptions;
+
+constexpr std::string_view kPrefix = "vexlink.";
+
+/// A plus sign counts: it is what a blank becomes in a URL.
+bool is_padding(char c) {
+    return c == '+' || Utils::kWhiteSpace.find(c) != std::string_view::npos;
+}
+
+bool opens_block(std::string_view text) {
+    if (text.size() < 2 || text.front() != '[') return false;
+    return Utils::EqualsIgnoringCase(text.substr(is_padding(text[1]) ? 2 : 1, kPrefix.size()), kPrefix);
+}
+
+std::uint64_t row_count(const std::string& value) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    const long long number = std::strtoll(value.c_str(), nullptr, 10);
+    return static_cast<std::uint64_t>(std::clamp<long long>(number, Limits::min(), Limits::max()));
+}
+
+QueryOptions options_of(std::string_view block) {
+    QueryOptions options;
+    block.remove_suffix(1);
+    for (const std::string& item : Utils::Split(block, ';')) {
+        const std::size_t equals = item.find('=');
+        if (equals == std::string::npos || equals + 1 == item.size()) continue;
+        const std::string key = Utils::ToLower(item.substr(0, equals));
+        std::string value = item.substr(equals + 1);
+        Utils::trim(value);
+
+        const auto names = [&](const char* option) { return key.find(option) != std::string::npos; };
+        if (names("vexlink.metadata")) options.MetadataOnly = Utils::EqualsIgnoringCase(value, "true");
+        if (names("vexlink.limit")) options.Top = row_count(value);
+        if (names("vexlink.skip")) options.Skip = row_count(value);
+        if (names("vexlink.cellset_id")) options.CellsetId = value;
+        if (names("vexlink.delete")) options.DeleteMetadata = Utils::EqualsIgnoringCase(value, "true");
+    }
+    return options;
+}
+
+}  // namespace
+
+QueryOptions extractOptions(std::string& text) {
+    std::string kept;
+    std::string_view block;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        if (block.empty() && opens_block(rest)) {
+            const std::size_t end = rest.find_first_of("]\r\n", kPrefix.size());
+            if (end == std::string_view::npos || rest[end] != ']') return {};
+            block = rest.substr(0, end + 1);
+        }
+        if (block.empty() || !rest.starts_with(block)) {
+            const std::string_view piece = firstPiece(rest).text;
+            kept += piece;
+            rest.remove_prefix(piece.size());
+            continue;
+        }
+        rest.remove_prefix(block.size());
+        // The character before the block goes with it, unless it ends a comment or keeps two words apart.
+        if (!kept.empty() && is_padding(kept.back()) && kept.back() != '\n') kept.pop_back();
+        if (!kept.empty() && !is_padding(kept.back()) && !rest.empty() && !is_padding(rest.front())) kept += ' ';
+    }
+    if (block.empty()) return {};
+    QueryOptions options = options_of(block);
+    text = std::move(kept);
+    return options;
+}
+
+}  // namespace sql

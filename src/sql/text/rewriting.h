@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/query_options.h"
+
+// What is done to a host's SQL before it is parsed. Neither step looks inside quotes or comments, and neither fails.
+namespace sql {
+
+/// Removes the first option block, "[vexlink.key=value;...]", and every repetition of it, and returns its options.
+Vantrel::Qor::QueryOptions extractOptions(std::string& text);
+
+/// Turns the ODBC forms into ones that the parser and SQLite know, gives every SELECT a FROM and drops the comments.
+std::string makeSqliteCompliant(std::string_view text);
+
+}  // namespace sql
