@@ -134,7 +134,7 @@ Owned<TableRef> derived_table(Owned<SelectStatement> query, std::optional<std::s
 %type <std::vector<Owned<TableRef>>> table_ref_commalist
 %type <JoinType> opt_join_type
 %type <OperatorType> trim_side
-%type <ExprList> expr_list literal_list when_list
+%type <ExprList> select_list expr_list literal_list when_list
 %type <ExprPtr> opt_where opt_having expr_alias expr operand scalar_expr unary_expr binary_expr comp_expr logic_expr
 %type <ExprPtr> in_expr exists_expr between_expr case_expr when_expr cast_expr extract_expr trim_expr function_expr
 %type <ExprPtr> column_name null_expr literal num_literal placeholder_expr
@@ -330,7 +330,7 @@ set_operator:
   ;
 
 select_clause:
-    SELECT opt_top opt_distinct expr_list from_clause opt_where opt_group {
+    SELECT opt_top opt_distinct select_list from_clause opt_where opt_group {
         $$ = SelectStatement();
         $$->limit = $2;
         $$->distinct = $3;
@@ -344,6 +344,8 @@ select_clause:
 opt_top: TOP INTVAL { $$ = LimitDescription{.limit = $2, .isTop = true}; } | %empty {} ;
 
 opt_distinct: DISTINCT { $$ = true; } | %empty { $$ = false; } ;
+
+select_list: expr_list ;
 
 from_clause: FROM table_ref { $$ = $2; } ;
 

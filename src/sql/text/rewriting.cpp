@@ -107,7 +107,7 @@ private:
         for (std::size_t i = 0; i < _tokens.size(); ++i) {
             const Piece& piece = _tokens[i].piece;
             Level& level = levels.back();
-            const bool endsClause = isOneOf(piece.text, kAfterFrom);
+            const bool endsClause = isOneOf(piece.text, kAfterFrom) && !at(i, {";", "when"});
 
             const bool endsJoin = endsClause || piece.is(",") || piece.is("join");
             if (level.crossJoin != 0 && endsJoin) {
