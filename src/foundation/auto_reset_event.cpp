@@ -13,9 +13,9 @@ void AutoResetEvent::Reset() {
     _state = false;
 }
 
-bool AutoResetEvent::WaitOne() {
+bool AutoResetEvent::WaitOne(const std::stop_token& stop) {
     std::unique_lock lock(_mutex);
-    _changed.wait(lock, [this] { return _state; });
+    if (!_changed.wait(lock, stop, [this] { return _state; })) return false;
     if (_autoReset) _state = false;
     return true;
 }

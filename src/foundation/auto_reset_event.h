@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace Vantrel::Qor::Utils {
 
@@ -15,14 +16,14 @@ public:
     void Set();
     void Reset();
 
-    /// Waits without a time-out; always true.
-    bool WaitOne();
+    /// Waits without a time-out; false only when a stop is requested first.
+    bool WaitOne(const std::stop_token& stop = {});
 
 private:
     bool _state;
     const bool _autoReset;
     std::mutex _mutex;
-    std::condition_variable _changed;
+    std::condition_variable_any _changed;
 };
 
 }  // namespace Vantrel::Qor::Utils

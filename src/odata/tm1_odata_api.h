@@ -259,6 +259,9 @@ private:
         if (name.empty()) _reporter.Raise(site, section, code, "", args...);
     }
 
+    void require_hierarchy(const Site& site, Section dimensionSection, Section hierarchySection,
+                           const std::string& dimension, const std::string& hierarchy) const;
+
     Json::Document get_json(const Path& path);
 
     /// Like `get_json`, but the server's "not found" is an answer and not a failure.

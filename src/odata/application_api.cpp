@@ -1,0 +1,43 @@
+#include "foundation/escape.h"
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::TM1API {
+namespace {
+
+constexpr Source here{"ApplicationAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
+
+/// The "Contents" collection that holds the path's last segment, and that segment.
+std::pair<Path, std::string> split_last(const std::string& applicationPath) {
+    const std::size_t start = applicationPath.rfind('/') + 1;
+    const Path folder = contents_path(std::string_view(applicationPath).substr(0, start));
+    return {folder + (folder.empty() ? "Contents" : "/Contents"), applicationPath.substr(start)};
+}
+
+}  // namespace
+
+Utils::SharedText TM1ODataAPI::ApplicationGet(const std::string& applicationPath) {
+    require(applicationPath, here(), Section::Applications, "ERR_APPLICATION_PATHNOTSPECIFIED");
+    const auto [collection, name] = split_last(applicationPath);
+    return get(name.empty() ? contents_path(applicationPath) : collection + path("?$filter=Name eq '%s'", name));
+}
+
+Utils::SharedText TM1ODataAPI::BlobContentGet(const std::string& blob) {
+    require(blob, here(), Section::Applications, "ERR_APPLICATION_BLOBNAMENOTSPECIFIED");
+    return get(path("Contents('Blobs')/Contents('%s')/Content", blob));
+}
+
+Utils::SharedText TM1ODataAPI::ApplicationDocumentGet(const std::string& applicationPath, bool content) {
+    require(applicationPath, here(), Section::Applications, "ERR_APPLICATION_PATHNOTSPECIFIED");
+    return get(contents_path(applicationPath) + (content ? "/Document/Content" : "/Document"));
+}
+
+void TM1ODataAPI::ApplicationFolderCreate(const std::string& applicationPath) {
+    require(applicationPath, here(), Section::Applications, "ERR_APPLICATION_PATHNOTSPECIFIED");
+    std::string full = applicationPath.starts_with('/') ? applicationPath : '/' + applicationPath;
+    if (!(full + '/').starts_with("/Applications/")) full.insert(0, "/Applications");
+
+    const auto [collection, name] = split_last(full);
+    post(collection, Utils::format(R"({ "@odata.type": "#ibm.tm1.api.v1.Folder", "Name": "%s" })", Utils::EscapeJson(name)));
+}
+
+}  // namespace Vantrel::Qor::TM1API

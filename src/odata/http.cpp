@@ -1,0 +1,201 @@
+#include "odata/http.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "foundation/names.h"
+#include "odata/gzip.h"
+#include "odata/masking.h"
+#include "platform/environment.h"
+
+namespace Vantrel::Qor::TM1API {
+namespace {
+
+constexpr const char* kCaFile = "ca-bundle.crt";
+
+// Negative, so that no code that libcurl has or gains means the same.
+constexpr int kHeaderFailed = -1;
+
+// The announced length is only a hint, and comes from outside.
+constexpr curl_off_t kLargestReservation = curl_off_t{256} << 20;
+
+CURL* new_handle() {
+    struct Library {
+        bool ready = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+        ~Library() {
+            if (ready) curl_global_cleanup();
+        }
+    };
+    static const Library library;
+    return library.ready ? curl_easy_init() : nullptr;
+}
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::string_view group = bytes.substr(at, 3);
+        std::uint32_t bits = 0;
+        for (std::size_t i = 0; i < 3; ++i) bits = bits << 8 | (i < group.size() ? static_cast<std::uint8_t>(group[i]) : 0);
+        for (std::size_t i = 0; i < 4; ++i) text += i <= group.size() ? Utils::Base64Alphabet[bits >> (18 - 6 * i) & 63] : '=';
+    }
+    return text;
+}
+
+Http::Http(std::stop_token stop) : _stop(std::move(stop)), _handle(new_handle()) {
+    if (!_handle) _error = CURLE_FAILED_INIT;
+    SetOpt(CURLOPT_NOSIGNAL, 1L);
+    SetOpt(CURLOPT_ACCEPT_ENCODING, "gzip");
+    SetOpt(CURLOPT_ERRORBUFFER, _errorBuffer.data());
+    SetOpt(CURLOPT_WRITEDATA, this).SetOpt(CURLOPT_WRITEFUNCTION, on_body);
+}
+
+Http& Http::SetUserPwd(const std::string& user, const std::string& password) {
+    return SetOpt(CURLOPT_USERPWD, (user + ":" + password).c_str());
+}
+
+Http& Http::UseNtlm() {
+    return SetOpt(CURLOPT_USERNAME, "").SetOpt(CURLOPT_PASSWORD, "").SetOpt(CURLOPT_HTTPAUTH, CURLAUTH_NTLM);
+}
+
+Http& Http::SetCamAuthorization(const std::string& text, bool isNamespace) {
+    return AddHeader(isNamespace ? "Authorization: CAMNamespace " + base64_encode(text)
+                                 : "Authorization: CAMPassport " + text);
+}
+
+Http& Http::AddHeader(const std::string& line) {
+    if (HasError()) return *this;
+
+    const bool oneLine = line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+    curl_slist* const list = oneLine ? curl_slist_append(_headerList.get(), line.c_str()) : nullptr;
+    if (!list) {
+        _error = kHeaderFailed;
+        ("Failed to set header: '" + line.substr(0, line.find(':')) + "'").copy(_errorBuffer.data(), CURL_ERROR_SIZE - 1);
+    } else if (!_headerList) {
+        _headerList.reset(list);
+    }
+    return *this;
+}
+
+Http& Http::SetBody(std::string_view body, bool compress) {
+    _body = body;
+    _compress = compress;
+    return *this;
+}
+
+Http& Http::SetSslOptions() {
+    if (Platform::PathExists(kCaFile)) SetOpt(CURLOPT_CAINFO, kCaFile).SetOpt(CURLOPT_CAPATH, nullptr);
+    return SetOpt(CURLOPT_SSL_VERIFYPEER, 1L).SetOpt(CURLOPT_SSL_VERIFYHOST, 2L);
+}
+
+Http& Http::CollectHeaders() {
+    return SetOpt(CURLOPT_HEADERDATA, this).SetOpt(CURLOPT_HEADERFUNCTION, on_header);
+}
+
+Http& Http::SetVerbose() {
+    SetOpt(CURLOPT_DEBUGFUNCTION, HttpTrace::TraceCallback).SetOpt(CURLOPT_DEBUGDATA, &_trace.emplace());
+    return SetOpt(CURLOPT_VERBOSE, 1L);
+}
+
+Http& Http::Get() {
+    return SetOpt(CURLOPT_HTTPGET, 1L).perform();
+}
+
+Http& Http::Post() {
+    return upload();
+}
+
+Http& Http::Patch() {
+    return _body.empty() ? *this : SetOpt(CURLOPT_CUSTOMREQUEST, "PATCH").upload();
+}
+
+Http& Http::Delete() {
+    return SetOpt(CURLOPT_CUSTOMREQUEST, "DELETE").perform();
+}
+
+Http& Http::upload() {
+    if (_compress && !_body.empty()) _compressed = GzipCompress(_body);
+    if (_compressed) AddHeader("Content-Encoding: gzip");
+
+    const std::string_view bytes = _compressed ? std::string_view(*_compressed) : _body;
+    SetOpt(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    // Given no data at all, libcurl would read the body from standard input.
+    return SetOpt(CURLOPT_POSTFIELDS, bytes.empty() ? "" : bytes.data()).perform();
+}
+
+Http& Http::perform() {
+    SetOpt(CURLOPT_HTTPHEADER, _headerList.get());
+    if (!HasError()) _error = transfer();
+    if (_trace) _trace->Finish(_body, _reply);
+    return *this;
+}
+
+// What curl_easy_perform does, except that its wait can be broken off from another thread.
+CURLcode Http::transfer() {
+    constexpr int kPollMilliseconds = 1000;
+
+    const std::unique_ptr<CURLM, Deleter<curl_multi_cleanup>> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), _handle.get()) != CURLM_OK) return CURLE_FAILED_INIT;
+    const std::stop_callback wake(_stop, [&] { curl_multi_wakeup(multi.get()); });
+
+    CURLMcode state = CURLM_OK;
+    for (int running = 1; running != 0 && state == CURLM_OK && !_stop.stop_requested();) {
+        state = curl_multi_perform(multi.get(), &running);
+        if (running != 0 && state == CURLM_OK) state = curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    }
+
+    int queued = 0;
+    const CURLMsg* const done = curl_multi_info_read(multi.get(), &queued);
+    const CURLcode unfinished = state == CURLM_OK ? CURLE_ABORTED_BY_CALLBACK : CURLE_OUT_OF_MEMORY;
+    const CURLcode result = done ? done->data.result : unfinished;
+    curl_multi_remove_handle(multi.get(), _handle.get());
+    return result;
+}
+
+std::size_t Http::on_body(char* data, std::size_t size, std::size_t count, void* http) noexcept {
+    Http& self = *static_cast<Http*>(http);
+    try {
+        if (self._reply.empty()) {
+            curl_off_t announced = 0;
+            curl_easy_getinfo(self._handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            self._reply.reserve(std::clamp(announced, curl_off_t{0}, kLargestReservation));
+        }
+        self._reply.append(data, size * count);
+        return size * count;
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::size_t Http::on_header(char* data, std::size_t size, std::size_t count, void* http) noexcept {
+    try {
+        static_cast<Http*>(http)->_replyHeaders.emplace_back(data, size * count);
+        return size * count;
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::string Http::ErrorText() const {
+    if (!HasError()) return {};
+    return _error == kHeaderFailed ? "Setting custom header failed" : curl_easy_strerror(static_cast<CURLcode>(_error));
+}
+
+std::string Http::ErrorBuffer() const {
+    return HasError() ? mask_url(_errorBuffer.data()) : std::string();
+}
+
+int Http::ResponseCode() const {
+    long status = -1;
+    if (_handle) curl_easy_getinfo(_handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    return static_cast<int>(status);
+}
+
+std::string Http::EffectiveUrl() const {
+    const char* url = nullptr;
+    if (_handle) curl_easy_getinfo(_handle.get(), CURLINFO_EFFECTIVE_URL, &url);
+    return url ? mask_url(url) : std::string();
+}
+
+}  // namespace Vantrel::Qor::TM1API

@@ -1,0 +1,104 @@
+#include "odata/masking.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/json.h"
+#include "foundation/strings.h"
+
+namespace Vantrel::Qor::TM1API {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+constexpr std::string_view kMask = "********";
+
+/// `word` is in lower case.
+std::size_t find_ignoring_case(std::string_view text, std::string_view word, std::size_t from = 0) {
+    const auto found = std::search(text.begin() + from, text.end(), word.begin(), word.end(),
+                                   [](char a, char b) { return Utils::ToLower(a) == b; });
+    return found == text.end() ? kNone : static_cast<std::size_t>(found - text.begin());
+}
+
+/// Everything behind the first of the words is masked.
+std::string mask_behind(std::string_view text, std::initializer_list<std::string_view> words) {
+    std::size_t end = kNone;
+    for (const std::string_view word : words) {
+        const std::size_t at = find_ignoring_case(text, word);
+        if (at != kNone) end = std::min(end, at + word.size());
+    }
+    if (end == kNone) return std::string(text);
+    return std::string(text.substr(0, end)).append(" ").append(kMask).append(text.ends_with('\n') ? "\n" : "");
+}
+
+std::size_t end_of_string(std::string_view json, std::size_t at) {
+    while (at < json.size() && json[at] != '"') at += json[at] == '\\' ? 2 : 1;
+    return std::min(at, json.size());
+}
+
+std::string mask_whole(std::string_view value) {
+    return std::string(value.empty() ? value : kMask);
+}
+
+/// Passes the string or number of each member whose name, with its closing quote, ends in `ending` through `mask`.
+std::string mask_members(std::string_view json, std::string_view ending, std::string (*mask)(std::string_view)) {
+    std::string result;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; (at = find_ignoring_case(json, ending, at)) != kNone;) {
+        at += ending.size();
+        const std::size_t colon = json.find_first_not_of(Utils::kWhiteSpace, at);
+        if (colon == kNone || json[colon] != ':') continue;
+        std::size_t start = json.find_first_not_of(Utils::kWhiteSpace, colon + 1);
+        if (start == kNone) break;
+
+        if (json[start] == '"') {
+            at = end_of_string(json, ++start);
+        } else {
+            at = std::min(json.find_first_not_of("0123456789+-.", start), json.size());
+        }
+        result.append(json.substr(copied, start - copied)).append(mask(json.substr(start, at - start)));
+        copied = at;
+    }
+    return result.append(json.substr(copied));
+}
+
+}  // namespace
+
+std::string mask_passwords(std::string_view json) {
+    return mask_members(json, "password\"", mask_whole);
+}
+
+std::string mask_headers(std::string_view lines) {
+    constexpr std::array<std::string_view, 4> kSecret{"authorization:", "proxy-authorization:", "cookie:", "set-cookie:"};
+    std::string result;
+    while (!lines.empty()) {
+        const std::string_view line = lines.substr(0, std::min(lines.find('\n'), lines.size() - 1) + 1);
+        lines.remove_prefix(line.size());
+
+        const std::string_view name = line.substr(0, line.find(':') + 1);
+        if (std::find(kSecret.begin(), kSecret.end(), Utils::ToLower(name)) == kSecret.end()) {
+            result += line;
+        } else {
+            result.append(name).append("\r\n");
+        }
+    }
+    return result;
+}
+
+std::string mask_url(std::string_view text) {
+    const std::size_t end = text.rfind('@');
+    if (end == kNone) return std::string(text);
+    const std::size_t scheme = text.substr(0, end).find("://");
+    return std::string(text.substr(0, scheme == kNone ? 0 : scheme + 3)).append(kMask).append(text.substr(end));
+}
+
+std::string mask_notice(std::string_view notice) {
+    return mask_behind(mask_url(notice), {"cookie", "authorization", "with user"});
+}
+
+std::string mask_connection(const std::string& json) {
+    // In broken JSON there is no telling where a value ends.
+    if (!Json::Document(json).IsValid()) return mask_behind(json, {"password", "passport", "url"});
+    return mask_members(mask_members(mask_passwords(json), "passport\"", mask_whole), "url\"", mask_url);
+}
+
+}  // namespace Vantrel::Qor::TM1API

@@ -1,0 +1,39 @@
+#include "odata/listing.h"
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::TM1API {
+namespace {
+
+constexpr Source here{"ProcessAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
+
+}  // namespace
+
+void TM1ODataAPI::ProcessGet(Json::Document& document, const std::string& process, ProcessDefnQueryFilters filters) {
+    require(process, here(), Section::Processes, "ERR_PROCESS_NOTSPECIFIED");
+    Path query = path("Processes('%s')?$select=Name", process);
+    if (filters.IncludeProlog) query += ",PrologProcedure";
+    if (filters.IncludeMetadata) query += ",MetadataProcedure";
+    if (filters.IncludeData) query += ",DataProcedure";
+    if (filters.IncludeEpilog) query += ",EpilogProcedure";
+    if (filters.IncludeDatasource) query += ",DataSource";
+    if (filters.IncludeParameters) query += ",Parameters";
+    if (filters.IncludeVariables) query += ",Variables,VariablesUIData,UIData";
+    get_json_response(document, query + ",HasSecurityAccess");
+}
+
+void TM1ODataAPI::ProcessExecute(const std::string& process, std::string_view parametersJson) {
+    require(process, here(), Section::Processes, "ERR_PROCESS_NOTSPECIFIED");
+    post(path("Processes('%s')/tm1.Execute", process), parametersJson);
+}
+
+void TM1ODataAPI::ProcessDelete(const std::string& process) {
+    require(process, here(), Section::Processes, "ERR_PROCESS_NOTSPECIFIED");
+    delet(path("Processes('%s')", process));
+}
+
+std::vector<std::string> TM1ODataAPI::ProcessChoresGet(const std::string& process) {
+    require(process, here(), Section::Processes, "ERR_PROCESS_NOTSPECIFIED");
+    return read_names(get_json(path("Chores?$filter=Tasks/any(t:t/Process/Name eq '%s')", process))["value"]);
+}
+
+}  // namespace Vantrel::Qor::TM1API

@@ -1,0 +1,44 @@
+#include "odata/tm1_odata_api.h"
+
+namespace Vantrel::Qor::TM1API {
+namespace {
+
+constexpr Source here{"ViewAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
+
+std::string native_view_query(std::uint64_t top) {
+    constexpr const char* kHierarchy = "Hierarchy($select=Name;$expand=Dimension($select=Name))";
+    return Utils::format(
+        "?$expand=tm1.NativeView/Titles/Selected($expand=%s),"
+        "tm1.NativeView/Rows/Subset($expand=Elements($select=Name%s),%s;$select=Name,UniqueName,Expression,Alias),"
+        "tm1.NativeView/Columns/Subset($expand=Elements($select=Name),%s)",
+        kHierarchy, top > 0 ? ";$top=" + std::to_string(top) : "", kHierarchy, kHierarchy);
+}
+
+}  // namespace
+
+std::string TM1ODataAPI::ViewTypeGet(const std::string& cube, const std::string& view, bool isPrivate) {
+    require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
+    require(view, here(), Section::Cubes, "ERR_VIEW_NOTSPECIFIED", cube);
+
+    const Json::Document reply = get_json(view_path(cube, view, isPrivate) + "?$select=Name");
+    std::string type = reply[reply["@odata.type"].Exists() ? "@odata.type" : "@odata.context"].String();
+    if (type.find("MDXView") != std::string::npos) return "MDX";
+    if (type.find("NativeView") != std::string::npos) return "Native";
+    return type;
+}
+
+void TM1ODataAPI::ViewGet(Json::Document& document, const std::string& cube, const std::string& view, bool isPrivate,
+                          std::uint64_t top) {
+    require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
+    require(view, here(), Section::Cubes, "ERR_VIEW_NOTSPECIFIED", cube);
+    const std::string query = ViewTypeGet(cube, view, isPrivate) == "MDX" ? "?$select=MDX" : native_view_query(top);
+    get_json_response(document, view_path(cube, view, isPrivate) + query);
+}
+
+void TM1ODataAPI::ViewDelete(const std::string& cube, const std::string& view) {
+    require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
+    require(view, here(), Section::Cubes, "ERR_VIEW_NOTSPECIFIED", cube);
+    delet(view_path(cube, view, false));
+}
+
+}  // namespace Vantrel::Qor::TM1API
