@@ -1,3 +1,5 @@
+#include <future>
+
 #include "cache_fixture.h"
 
 namespace Vantrel::Qor::Cache {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "definitions/cube_defn.h"
+#include "definitions/view_defn.h"
 #include "facade/guard.h"
 #include "facade/pylora.h"
 #include "foundation/config.h"
@@ -28,7 +29,7 @@ protected:
     FrameTest() {
         log->Initialize(*ConfigOf(Utils::format(
             R"({"Configuration": {"Logging": {"Enabled": true, "LogFile": "%s", "TraceFile": "%s",
-                "TraceEnabled": true, "Levels": {"ClientRequests": "Info"}}}})",
+                "Flags": {"ClientRequests": "Info"}}}})",
             folder.Path("log.txt"), folder.Path("trace.txt"))));
         facade.SetConnection(ConnectionJson());
     }
