@@ -16,8 +16,18 @@ constexpr const char* kCaFile = "ca-bundle.crt";
 // Negative, so that no code that libcurl has or gains means the same.
 constexpr int kHeaderFailed = -1;
 
-// The announced length is only a hint, and comes from outside.
-constexpr curl_off_t kLargestReservation = curl_off_t{256} << 20;
+/// Room for the reply that is arriving, so that it need not be moved as it grows. Room that stays unused is never
+/// touched and so costs nothing.
+std::size_t expected_size(CURL* handle) {
+    constexpr curl_off_t kMost = curl_off_t{256} << 20;  // The announced length comes from outside.
+    constexpr curl_off_t kGzipRatio = 32;
+
+    curl_off_t announced = 0;
+    curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl_header* encoding = nullptr;
+    const bool packed = curl_easy_header(handle, "Content-Encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK;
+    return std::min(std::clamp(announced, curl_off_t{0}, kMost) * (packed ? kGzipRatio : 1), kMost);
+}
 
 CURL* new_handle() {
     struct Library {
@@ -37,8 +47,10 @@ std::string base64_encode(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size(); at += 3) {
         const std::string_view group = bytes.substr(at, 3);
         std::uint32_t bits = 0;
-        for (std::size_t i = 0; i < 3; ++i) bits = bits << 8 | (i < group.size() ? static_cast<std::uint8_t>(group[i]) : 0);
-        for (std::size_t i = 0; i < 4; ++i) text += i <= group.size() ? Utils::Base64Alphabet[bits >> (18 - 6 * i) & 63] : '=';
+        for (std::size_t i = 0; i < 3; ++i)
+            bits = bits << 8 | (i < group.size() ? static_cast<std::uint8_t>(group[i]) : 0);
+        for (std::size_t i = 0; i < 4; ++i)
+            text += i <= group.size() ? Utils::Base64Alphabet[bits >> (18 - 6 * i) & 63] : '=';
     }
     return text;
 }
@@ -71,7 +83,8 @@ Http& Http::AddHeader(const std::string& line) {
     curl_slist* const list = oneLine ? curl_slist_append(_headerList.get(), line.c_str()) : nullptr;
     if (!list) {
         _error = kHeaderFailed;
-        ("Failed to set header: '" + line.substr(0, line.find(':')) + "'").copy(_errorBuffer.data(), CURL_ERROR_SIZE - 1);
+        ("Failed to set header: '" + line.substr(0, line.find(':')) + "'")
+            .copy(_errorBuffer.data(), CURL_ERROR_SIZE - 1);
     } else if (!_headerList) {
         _headerList.reset(list);
     }
@@ -142,7 +155,8 @@ CURLcode Http::transfer() {
     CURLMcode state = CURLM_OK;
     for (int running = 1; running != 0 && state == CURLM_OK && !_stop.stop_requested();) {
         state = curl_multi_perform(multi.get(), &running);
-        if (running != 0 && state == CURLM_OK) state = curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        if (running != 0 && state == CURLM_OK)
+            state = curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
     }
 
     int queued = 0;
@@ -156,11 +170,7 @@ CURLcode Http::transfer() {
 std::size_t Http::on_body(char* data, std::size_t size, std::size_t count, void* http) noexcept {
     Http& self = *static_cast<Http*>(http);
     try {
-        if (self._reply.empty()) {
-            curl_off_t announced = 0;
-            curl_easy_getinfo(self._handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-            self._reply.reserve(std::clamp(announced, curl_off_t{0}, kLargestReservation));
-        }
+        if (self._reply.empty()) self._reply.reserve(expected_size(self._handle.get()));
         self._reply.append(data, size * count);
         return size * count;
     } catch (...) {

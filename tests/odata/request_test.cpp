@@ -1,0 +1,188 @@
+#include "client_fixture.h"
+#include "foundation/config.h"
+#include "foundation/trace_log.h"
+
+namespace Vantrel::Qor::TM1API {
+namespace {
+
+using standin::Fault;
+using standin::Next;
+
+TEST(Paths, NamesAreEscapedOnceAndSyntaxKeepsItsMeaning) {
+    const Path address = path("Cubes('%s')/%s?$filter=Name eq '%s'", "a'b/c?%s", "O'Hara", "é&#") + ",x";
+    EXPECT_EQ(address.Text(), "Cubes('a''b/c?%s')/O'Hara?$filter=Name eq 'é&#',x");
+    EXPECT_EQ(address.Encoded(),
+              "Cubes%28%27a%27%27b%2fc%3f%25s%27%29/O%27Hara?$filter=Name%20eq%20%27%c3%a9%26%23%27%2cx");
+    EXPECT_EQ(bind_path("Cubes('%s')", "a b'\"%?#"), R"(Cubes('a b''\"%25%3F%23'))");
+    EXPECT_THROW(path("Cubes('%s')"), std::logic_error);
+    EXPECT_THROW(path("Cubes", "x"), std::logic_error);
+}
+
+using Requests = ClientFixture;
+
+TEST_F(Requests, JsonGoesCompressedWithAZeroByteAndBytesGoAsTheyAre) {
+    server.Script(standin::Every(), {.status = 204});
+    const auto sent = [&] {
+        const standin::Request last = server.Last();
+        return std::tuple(last.Header("Content-Type"), last.Header("Content-Encoding"), last.body, last.ended_in_zero);
+    };
+    const std::string json = "application/json; charset=utf-8";
+    const std::string large = Utils::RandomString(200'000);
+    const std::string bytes("a\0\xff", 3);
+
+    api->post("x", large);
+    EXPECT_EQ(sent(), std::tuple(json, "gzip", large, true));
+    api->patch("x", "{}", true);
+    EXPECT_EQ(sent(), std::tuple(json, "gzip", "{}", true));
+    api->patch("x", bytes);
+    EXPECT_EQ(sent(), std::tuple("application/octet-stream", "", bytes, false));
+    api->post("x", {});
+    EXPECT_EQ(sent(), std::tuple(json, "", "", false));
+    EXPECT_EQ(server.Last().Header("Content-Length"), "0");
+
+    EXPECT_RAISES("ERR_TM1_NORESPONSE", api->patch("x", ""));
+    EXPECT_EQ(server.Count(), 4U);
+}
+
+TEST_F(Requests, EveryFailingAnswerRaisesUnlessTheCallerWantsIt) {
+    const struct {
+        int status;
+        std::string body, code, details;
+    } cases[] = {
+        {204, "", "", ""},
+        {201, R"({"error_rate": 1})", "", ""},
+        {200, R"({"value": {"error": 1}})", "", ""},
+        {200, "", "ERR_TM1_NORESPONSE", "Response status: 200. URL: " + server.Url() + "x"},
+        {503, "", "ERR_TM1_NORESPONSE", "Response status: 503. URL: " + server.Url() + "x"},
+        {404, R"({"error":{"code":"278","message":"gone"}})", "ERR_TM1_ERROR", "code: 278  message: gone"},
+        {200, R"({"error":{"code":5,"message":"m","details":{"ProcessError":"p"}}})", "ERR_TM1_ERROR",
+         "  message: m  details: p"},
+        {400, R"({"error":[]})", "ERR_TM1_ERROR", ""},
+        {400, R"({"error":{"code":"2)", "ERR_HTTP", "Response status: 400."},
+        {404, "<html>", "ERR_HTTP", "Response status: Resource Not Found."},
+        {500, "\n{\"error\":{}}", "ERR_HTTP", "Response status: Internal Server Error."},
+        {403, "<html>", "ERR_HTTP", "Response status: 403."},
+        {502, "<html>", "ERR_HTTP", "Response status: 502."},
+        {302, "<html>", "ERR_HTTP", "Response status: 302."},
+    };
+    const std::function<void()> verbs[] = {[&] { api->get("x"); }, [&] { api->post("x", "{}"); },
+                                           [&] { api->patch("x", "{}"); }, [&] { api->delet("x"); }};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.status) + row.body);
+        server.Script(standin::Every(), {.status = row.status, .body = row.body});
+        for (const auto& verb : verbs) {
+            const Utils::Error error = ErrorOf(verb);
+            EXPECT_EQ(error.code, row.code);
+            EXPECT_EQ(error.details, row.details);
+        }
+        int status = 0;
+        EXPECT_EQ(*api->get("x", false, &status), row.body);
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(*api->post("x", "{}", false), row.body);
+    }
+}
+
+TEST_F(Requests, HalfAReplyIsNeverAnAnswer) {
+    for (const Fault fault : {Fault::Drop, Fault::CutOff}) {
+        server.Inject(standin::Every(), fault);
+        EXPECT_RAISES("ERR_HTTP", api->get("Cubes"));
+        EXPECT_RAISES("ERR_HTTP", api->post("Cubes('Sales')/Views('Sales')/tm1.Execute", "{}", false));
+        int status = -1;
+        EXPECT_EQ(*api->get("Cubes", false, &status), "");
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST_F(Requests, CountsAndJsonAreChecked) {
+    NextReply(200, " 0x10 ");
+    EXPECT_EQ(api->get_int_response("x"), 16);
+    NextReply(200, "<html>");
+    EXPECT_THROW(api->get_int_response("x"), std::invalid_argument);
+    NextReply(200, "2147483648");
+    EXPECT_THROW(api->get_int_response("x"), std::out_of_range);
+    NextReply(204, "");
+    EXPECT_RAISES("ERR_TM1_NORESPONSE", api->get_int_response("x"));
+
+    Json::Document document(R"({"kept": true})");
+    NextReply(204, "");
+    EXPECT_FALSE(api->get_json_response(document, "x"));
+    EXPECT_TRUE(document["kept"].Bool());
+    for (const std::string& body : {std::string("<html>"), std::string(R"({"value": [)"), std::string(300'000, '[')}) {
+        NextReply(200, body);
+        EXPECT_RAISES("ERR_TM1_INVALIDRESPONSE", api->get_json_response(document, "x", false));
+    }
+}
+
+TEST_F(Requests, NoSecretReachesTheLogsOrStandardError) {
+    const Testing::TempDir folder;
+    Utils::Config config;
+    config.SetBool("Configuration/Logging/Enabled", true);
+    config.SetString("Configuration/Logging/LogFile", folder.Path("log.json"));
+    config.SetString("Configuration/Logging/TraceFile", folder.Path("trace.json"));
+    config.SetString("Configuration/Logging/Format", "json");
+    for (const auto name : App::Section_names)
+        config.SetString("Configuration/Logging/Flags/" + std::string(name), "Debug");
+    const auto log = std::make_shared<Log::TraceLog>();
+    log->SetLanguage(Testing::English());
+    log->Initialize(config);
+
+    standin::Server plain({.compress = false});
+    std::vector<std::string> secrets = {standin::kPassword, standin::kPassport, "proxy-user", "SECRET"};
+    testing::internal::CaptureStderr();
+    const Utils::Error failure = ErrorOf([&] {
+        const auto client = NewClient(standin::kUser, standin::kPassword, log);
+        client->SetURL(plain.Url());
+        client->SetConnection(
+            Utils::format(R"({"ProxyUrl": "http://proxy-user:SECRET@127.0.0.1:%d", "CAMNamespace": "LDAP",
+                                                "CAMPassport": "%s"})",
+                          plain.Port(), standin::kPassport));
+        for (const char* type : {"Basic", "CAMNamespace", "CAMPassport", "Integrated"}) {
+            client->SetConnection(Utils::format(R"({"AuthenticationType": "%s"})", type));
+            client->Connect(true);
+            plain.ExpireSessions();
+            client->ActiveUser();
+        }
+
+        const std::string process = R"({"Name": "p", "DataSource": {"password" : "a\"SECRET", "query": "q"}})";
+        plain.Script(standin::Every("Processes"), {.body = process});
+        client->post("Processes", process);
+        client->patch("Processes", process);
+        EXPECT_EQ(plain.Last().body, process);
+        plain.Script(Next(), {.body = R"({"password":"SECRET)"});
+        EXPECT_RAISES("ERR_TM1_INVALIDRESPONSE", client->UserGroups());
+
+        EXPECT_RAISES("ERR_CONN_INVALID", client->SetConnection(R"({"ConnectionType": "?", "CAMPassport": "SECRET"})"));
+        client->SetConnection(R"({"ProxyUrl": "http://proxy-user:SECRET@proxy:port"})");
+        EXPECT_RAISES("ERR_HTTP", client->UserGroups());
+    });
+    const std::string verbose = testing::internal::GetCapturedStderr();
+    log->Close();
+    ASSERT_EQ(failure.code, "");
+
+    for (const standin::Request& request : plain.Requests()) {
+        for (const char* name : {"Authorization", "Proxy-Authorization", "Cookie"}) {
+            const std::string value = request.Header(name);
+            if (!value.empty()) secrets.push_back(value.substr(value.find_first_of(" =") + 1));
+        }
+    }
+    const std::string errors = folder.Read("log.json");
+    const std::string trace = folder.Read("trace.json");
+    for (const std::string& secret : secrets) {
+        // Its start only, since a dump breaks long lines.
+        EXPECT_EQ((errors + trace + verbose).find(secret.substr(0, 14)), std::string::npos) << secret;
+    }
+
+    EXPECT_THAT(errors, HasSubstr("CAMPassport"));
+    for (const char* text :
+         {"Requesting session cookie.", "Session invalid.  Attempting reconnection.", "OData POST payload.",
+          "OData PATCH request completed.", "OData response received (", "HTTP/1.1 200", "query"}) {
+        EXPECT_NE(trace.find(text), std::string::npos) << text;
+    }
+    for (const char* text : {"== Info: ", "<= Recv header, 0000000017 bytes (0x00000011)\n0000: HTTP/1.1 200 OK\n",
+                             ": Cookie:\n", "=> Send data", "<= Recv data"}) {
+        EXPECT_NE(verbose.find(text), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace Vantrel::Qor::TM1API
