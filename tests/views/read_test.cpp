@@ -1,0 +1,193 @@
+#include "view_fixture.h"
+
+namespace Vantrel::Qor::Testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using ViewRead = ViewFixture;
+
+TEST_F(ViewRead, GeneratedViewFillsTheModel) {
+    const auto defn = Plan();
+    defn->Titles.clear();
+    defn->Columns = {Definitions::ViewColumnDefn(Axis("Month", {"Jan", "Note"})),
+                     Definitions::ViewColumnDefn(Axis("Version"))};
+    defn->Columns[0].Caption = "Long";
+    defn->Columns[1].MemberLimit = 1;
+
+    std::vector<QueryOptions> notices;
+    const auto listener = std::make_shared<Objects::ViewEventListener>();
+    listener->Callback = [&](const auto&, const QueryOptions& options) { notices.push_back(options); };
+    const auto context = std::make_shared<Objects::ViewRequestContext>(defn, listener, nullptr);
+    SetBatchSize(2);
+    const auto view = Read(context);
+
+    Texts columns;
+    for (const auto& column : view->Columns) {
+        columns.push_back(Utils::format("%s/%s/%s", column->ID, column->Name, NameOf(DataTypeNames, column->DataType)));
+    }
+    EXPECT_THAT(columns, ElementsAre("City/City/Numeric", "Jan_Actual/January Actual/Numeric",
+                                     "Jan_Budget/January Budget/Numeric", "Note_Actual/Note Actual/String",
+                                     "Note_Budget/Note Budget/String"));
+    EXPECT_EQ(view->ColumnDimensions.at(1)->Members.size(), 2);
+    EXPECT_EQ(RowsOf(*view).at(0), "Oslo|1|100|cold|");
+    EXPECT_EQ(view->CubeName + view->ViewName, "PlanV");
+    EXPECT_GT(view->LastDataUpdate.tm_year, 100);
+    EXPECT_EQ(view->RowSet->RowCount, 6);
+    EXPECT_EQ(context->RowCount, 6);
+    EXPECT_EQ(context->CellsetId, view->CellsetId());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].IsLastBatch && !notices[0].FilterByBatch);
+}
+
+TEST_F(ViewRead, RequestsHaveTheirExactForm) {
+    const std::string cube = "Cube($select=Name,LastSchemaUpdate,LastDataUpdate)";
+    auto defn = Plan();
+    defn->Titles.clear();
+    defn->Rows.emplace_back(Axis("Version"));
+    Read(defn, {.Top = 4, .Skip = 2});
+    EXPECT_EQ(server.Last("ExecuteMDX").path,
+              "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)), "
+              "Tuples($expand=Members($select=Name))),Cells($top=12;$skip=6), " + cube);
+    EXPECT_EQ(server.Last("ExecuteMDX").body,
+              R"j({ "MDX": "select\n\tnon empty { TM1SubsetToSet( [City].[City], 'Leaves' ) }*)j"
+              R"j({ [Version].[Version].Members } on rows,\n\t)j"
+              R"j({{[Month].[Month].[Jan],[Month].[Month].[Feb],[Month].[Month].[Mar]}} on columns\nfrom [Plan]\n" })j");
+
+    defn = Plan();
+    defn->SuppressZerosOnColumns = true;
+    defn->Rows[0].Caption = "Code";
+    defn->Rows[0].IncludeHierarchy = defn->Rows[0].DisplayParentID = true;
+    EXPECT_EQ(Read(defn, {.MetadataOnly = true})->CellCount, 12);
+    EXPECT_EQ(server.Last("ExecuteMDX").path,
+              "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand = Levels,Elements($expand=Parents($select=Name)),"
+              "Dimension($select=Name)), Tuples($expand=Members($select=Name,Attributes;$expand=Parent($select=Name,"
+              "Attributes))))," + cube + ",Cells/$count");
+    EXPECT_THAT(server.Last("ExecuteMDX").body,
+                HasSubstr(R"j([Mar]})} on columns\nfrom [Plan]\n where ([Version].[Version].[Actual])" })j"));
+}
+
+TEST_F(ViewRead, TitleIsTheFirstMemberOfItsSet) {
+    const std::vector<std::pair<Definitions::ViewSubsetDefn, std::string>> cases{
+        {Axis("Version"), "Actual"},
+        {Axis("version", {"Budget", "Actual"}), "Budget"},
+        {Axis("Version", SubsetType::ServerSubset, "It's"), "Budget"},
+        {Axis("Version", SubsetType::MDX, "{[Version].[Budget]}"), "Budget"},
+    };
+    const auto defn = Plan();
+    for (const auto& [title, selected] : cases) {
+        defn->Titles[0] = Definitions::ViewTitleDefn(title);
+        const auto view = Read(defn);
+        EXPECT_EQ(view->TitleDimensions.at(0)->Member->Name, selected);
+        EXPECT_EQ(RowsOf(*view).at(0), selected == "Actual" ? kPlanRows[0] : "Oslo|100||");
+    }
+    defn->Titles[0].Type = SubsetType::Library;
+    EXPECT_RAISES("ERR_NOTIMPLEMENTED", Read(defn));
+    defn->Titles.clear();
+    defn->Rows[0].Type = SubsetType::Library;
+    EXPECT_RAISES("ERR_NOTIMPLEMENTED", Read(defn));
+}
+
+TEST_F(ViewRead, MdxViewIsSentEscaped) {
+    const auto defn = Define("Plan", {}, {});
+    defn->ViewType = ViewType::MDX;
+    defn->MDX = "SELECT {[Month].[Jan]} ON COLUMNS,\n\t{TM1SubsetToSet([City], \"Leaves\")} ON ROWS FROM [Plan] "
+                "WHERE ([Version].[Actual])";
+    defn->RowLimit = 3;
+    EXPECT_THAT(RowsOf(*Read(defn)), ElementsAre("Oslo|1", "Bern|2", "Cusco|"));
+}
+
+TEST_F(ViewRead, FlattenedRowsShowElementFactsAndPaths) {
+    auto cities = Axis("city", {"Oslo", "Europe"});
+    cities.DisplayType = cities.DisplayLevel = cities.DisplayParentID = cities.IncludeHierarchy = true;
+    for (const char* name : {"Code", "MemberType", "MemberLevel", "ParentID"}) cities.Attributes.emplace_back(name);
+    const auto defn = Define("Plan", {cities, Axis("Version")}, {Axis("Month", {"Jan"})});
+    defn->IsFlattened = true;
+    const auto view = Read(defn);
+
+    Texts members;
+    for (const auto& member : view->RowDimensions.at(0)->Members) {
+        Texts facts;
+        for (const auto& attribute : member->Attributes) facts.push_back(attribute->Value.GetString());
+        for (const auto& ancestor : member->Hierarchy) facts.push_back("/" + ancestor->Name);
+        members.push_back(Utils::Join(facts, " "));
+    }
+    EXPECT_THAT(members, ElementsAre("OSL N 0 Europe /World /Europe", "OSL N 0 Europe /World /Europe",
+                                     "EU C 1 World / /World", "EU C 1 World / /World"));
+    EXPECT_EQ(view->Columns.size(), 1);
+}
+
+TEST_F(ViewRead, ForeignFailuresGetTheCodeOfTheViewsKind) {
+    const auto listener = std::make_shared<Objects::ViewEventListener>();
+    listener->Callback = [](const auto&, const auto&) { throw std::runtime_error("no room"); };
+    const auto error = ErrorOf([&] { Read(std::make_shared<Objects::ViewRequestContext>(Plan(), listener, nullptr)); });
+    EXPECT_EQ(error.code + ": " + error.details, "ERR_VIEW_READFAILED: no room");
+    EXPECT_EQ(error.method, "Vantrel::Qor::Objects::View::GetView");
+
+    EXPECT_RAISES("ERR_VIEW_READFAILED", Read(std::make_shared<Objects::ViewRequestContext>()));
+    const auto defn = Plan();
+    defn->ViewType = ViewType::MDX;
+    api.reset();
+    EXPECT_RAISES("ERR_VIEW_MDXFAILED", Read(defn));
+}
+
+TEST_F(ViewRead, FailedReplyIsNotServedToTheNextRead) {
+    for (const char* body : {"<html>", "{}", R"j({"Axes": [{}]})j"}) {
+        server.Script(standin::Next("ExecuteMDX"), {201, body});
+        EXPECT_NE(ErrorOf([&] { Read(Plan()); }).code, "") << body;
+        EXPECT_EQ(RowsOf(*Read(Plan())), kPlanRows);
+    }
+}
+
+std::string cellset(const std::string& rows, const std::string& cells) {
+    return R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Members": [{"Name": "a"}]},
+                {"Members": [{"Name": "b"}]}]}, {"Hierarchies": [{"Name": "R"}], "Tuples": [)j" +
+           rows + R"j(]}], "Cells": [)j" + cells + "]}";
+}
+
+std::shared_ptr<Objects::View> parse(const std::string& body) {
+    g_Language.Set(English());
+    Definitions::ViewDefn defn;
+    auto view = std::make_shared<Objects::View>();
+    view->parse(defn, TM1API::Response(std::make_shared<const std::string>(body)), {});
+    return view;
+}
+
+const std::string kRow = R"j({"Members": [{"Name": "r"}]})j";
+
+TEST(ViewParse, CellsKeepTheirTypesAndTheLastRowMayBeShort) {
+    const auto view = parse(cellset(kRow + "," + kRow + "," + kRow, R"j({"Value": 0.1, "FormattedValue": "10%"},
+        {"Value": null}, {"Value": "#N/A"}, {"Value": true}, 7)j"));
+    std::vector<DataType> types;
+    for (const auto& row : view->RowSet->StructuredRows) {
+        for (const auto& cell : row.Columns) types.push_back(cell.Value().DataType);
+    }
+    EXPECT_THAT(types,
+                ElementsAre(DataType::Numeric, DataType::Null, DataType::String, DataType::Boolean, DataType::Numeric));
+    EXPECT_EQ(view->RowSet->StructuredRows.at(2).Columns.size(), 1);
+
+    Objects::ViewColumnData& cell = view->RowSet->StructuredRows[0].Columns[0];
+    cell.SetValue({});
+    cell.SetValue({});
+    EXPECT_EQ(cell.InitialValue().FormattedValue + cell.Value().FormattedValue, "10%");
+}
+
+TEST(ViewParse, BadRepliesGiveAResultOrAClearError) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "ERR_TM1_NORESPONSE"},
+        {R"j({"Axes": [)j", "ERR_TM1_INVALIDRESPONSE"},
+        {"[]", ""},
+        {R"j({"ID": 1, "Cube": [], "Axes": 3, "Cells": {}, "Cells@odata.count": "x"})j", ""},
+        {R"j({"Axes": [{"Hierarchies": [{"Name": "M", "Levels": 1}], "Tuples": [4, {"Members": [null, 1]}]}]})j", ""},
+        {R"j({"Axes": [null]})j", "ERR_PARSE_TOKENNOTFOUND"},
+        {R"j({"Axes": [{"Hierarchies": []}, {"Hierarchies": [{"Name": 2}]}]})j", "ERR_PARSE_TOKENNOTFOUND"},
+        {R"j({"Cells": [{"Value": 1}]})j", "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, "{}, {}, {}"), "ERR_VIEW_INCONSISTENT"},
+        {cellset(R"j({"Members": []},)j" + kRow, "{}, {}"), "ERR_VIEW_INCONSISTENT"},
+    };
+    for (const auto& test : cases) EXPECT_RAISES(test.second, parse(test.first)) << test.first;
+}
+
+}  // namespace
+}  // namespace Vantrel::Qor::Testing
