@@ -1,0 +1,175 @@
+#include "objects/application.h"
+
+#include "support/server_fixture.h"
+
+namespace Vantrel::Qor::Objects {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A slash parts the segments of a path, so no entry can have one in its name.
+const std::string kName = Utils::replaceString(Testing::kAwkwardName, "/", "");
+const std::string kBytes("\0\xff\r\n\x1a{", 6);
+constexpr const char* kBase64 = "AP8NChp7";
+
+class Applications : public Testing::ServerFixture {
+protected:
+    Applications() {
+        server.LoadSample();
+        Application folder = Entry("Folder", "");
+        folder.TM1Path = "Planning";
+        folder.ID = kName;
+        folder.Create();
+        server.ClearLog();
+    }
+
+    /// An entry of the awkwardly named folder.
+    Application Entry(const char* kind, const std::string& name, const std::string& url = "") const {
+        Application entry;
+        entry.SetAPI(api);
+        entry.ApplicationType = kind;
+        entry.Name = name;
+        entry.URL = url;
+        entry.TM1Path = "Planning/" + kName;
+        return entry;
+    }
+
+    Application ReadPath(const std::string& path, bool includeContent = true) const {
+        Application entry;
+        entry.SetAPI(api);
+        entry.GetApplication(path, includeContent);
+        return entry;
+    }
+
+    Application Read(const std::string& name, bool includeContent = true) const {
+        return ReadPath("Applications/Planning/" + kName + "/" + name, includeContent);
+    }
+};
+
+TEST_F(Applications, KeepADocumentByteForByte) {
+    Application document = Entry("Document", kName);
+    document.SystemName = "upload.v2.bin";
+    document.Data = kBase64;
+    document.Create();
+
+    const Application stored = Read(kName + ".bin");
+    EXPECT_EQ(stored.ApplicationType, "DocumentReference");
+    EXPECT_EQ(stored.Data, kBytes);
+    EXPECT_EQ(stored.FileSize, 6);
+    EXPECT_NE(stored.SystemName, "");
+    EXPECT_EQ(Read(kName + ".bin", false).Data, "");
+
+    document.Name = stored.Name;
+    document.Data = "bmV3\r\nZXI=\r\n";
+    document.Patch();
+    EXPECT_EQ(Read(stored.Name).Data, "newer");
+
+    document.ID = stored.ID;
+    document.Delete();
+    EXPECT_EQ(Read(stored.Name).ID, "");
+}
+
+TEST_F(Applications, UploadAFileToItsOwnDocument) {
+    const Testing::TempDir files;
+    Entry("Document", "Report").Create();
+    Application document = Entry("Document", "Report.xlsx", files.Write("first", "first"));
+    document.Create();
+    EXPECT_EQ(Read("Report.xlsx").Data, "first");
+
+    document.ID = Read("Report.xlsx").ID;
+    document.URL = files.Write("second", kBytes);
+    document.Patch();
+    EXPECT_EQ(Read("Report.xlsx").Data, kBytes);
+    EXPECT_EQ(Read("Report").Data, "");
+}
+
+TEST_F(Applications, CreateEveryKindOfReference) {
+    server.AddProcess(kName);
+    const struct {
+        const char* kind;
+        std::string name, url, readKind;
+    } cases[] = {
+        {"SubsetReference", "s", "Region/Leaves"},         {"DimensionReference", "d", "Dimensions('Region')"},
+        {"ChoreReference", "c", "Chores('Nightly Load')"}, {"ProcessReference", kName, ""},
+        {"DocumentReference", "l", "x", "Link"},
+    };
+    for (const auto& c : cases) {
+        Entry(c.kind, c.name, c.url).Create();
+        EXPECT_EQ(Read(c.name).ApplicationType, c.readKind.empty() ? c.kind : c.readKind);
+    }
+}
+
+TEST_F(Applications, ReplaceATargetWhenPatched) {
+    server.Cube("Sales").MdxView(kName, "SELECT {[Measure].[Units]} ON COLUMNS FROM [Sales]");
+    for (const char* kind : {"ViewReference", "Link"}) {
+        Application entry = Entry(kind, kName, "Sales/Sales");
+        entry.Create();
+        EXPECT_EQ(Read(kName).URL, "Sales/Sales");
+
+        entry.ID = Read(kName).ID;
+        entry.URL = "Sales/" + kName;
+        entry.Patch();
+        EXPECT_EQ(Read(kName).URL, entry.URL);
+        entry.Delete();
+    }
+}
+
+TEST_F(Applications, SendNothingForAnEntryThatCannotBeWritten) {
+    Application garbled = Entry("Document", "n");
+    garbled.Data = "AP8N?Chp7";
+    for (const Application& entry :
+         {Entry("", "n", "u"), Entry("Link", "", "u"), Entry("Link", "n"), Entry("Document", ""),
+          Entry("ViewReference", "n", "a/b/c"), Entry("SubsetReference", "n", "a"), Entry("ChoreReference", "n"),
+          Entry("ProcessReference", ""), Entry("Document", "n", "/no/such/file"), garbled}) {
+        EXPECT_RAISES("ERR_APPLICATION_CREATEFAILED", entry.Create());
+        EXPECT_RAISES("ERR_APPLICATION_PATCHFAILED", entry.Patch());
+    }
+    EXPECT_THAT(server.Lines(), IsEmpty());
+}
+
+TEST_F(Applications, FindTheFolderOfAnEntry) {
+    const struct {
+        const char *kind, *path, *url, *folder;
+    } cases[] = {
+        {"Document", "", "", "Contents('Blobs')"},
+        {"Link", "", "u", "Contents('Applications')"},
+        {"Folder", "", "", "Contents('Applications')"},
+        {"Document", "Applications", "", "Contents('Applications')"},
+        {"Document", "/Applications/a//b/", "", "Contents('Applications')/Contents('a')/Contents('b')"},
+        {"Document", "Applications2", "", "Contents('Applications')/Contents('Applications2')"},
+    };
+    server.Script(standin::Every("DELETE"), {.status = 204});
+    for (const auto& c : cases) {
+        Application entry = Entry(c.kind, "n", c.url);
+        entry.TM1Path = c.path;
+        entry.Delete();
+        EXPECT_EQ(server.Lines().back(), Utils::format("DELETE %s/Contents('n')", c.folder));
+    }
+
+    Application root = Entry("Folder", "");
+    root.TM1Path = "Applications/";
+    EXPECT_RAISES("ERR_APPLICATION_PATHNOTSPECIFIED", root.Delete());
+}
+
+TEST_F(Applications, ReadABareNameAsABlob) {
+    server.AddDocument("Blobs/" + kName, kBytes);
+    const Application blob = ReadPath(kName, false);
+    EXPECT_EQ(blob.Data, kBytes);
+    EXPECT_EQ(blob.TM1Path, "Blobs/" + kName);
+}
+
+TEST_F(Applications, CopeWithOddReplies) {
+    server.Script(standin::Next("$expand=View"), {.body = R"({"View": {"Name": "v"}})"});
+    EXPECT_EQ(ReadPath("Applications/Planning/Sales").URL, "");
+
+    server.Script(standin::Next("/Document"), {.body = "<html>"});
+    const Utils::Error error = Testing::ErrorOf([&] { ReadPath("Applications/Planning/Notes.txt"); });
+    EXPECT_THAT((std::vector{error.code, error.details, error.method}),
+                ElementsAre("ERR_TM1_INVALIDRESPONSE", "<html>", "Vantrel::Qor::Objects::Application::parse_document"));
+
+    EXPECT_RAISES("ERR_TM1_NORESPONSE", Application().parse_content(nullptr));
+}
+
+}  // namespace
+}  // namespace Vantrel::Qor::Objects
