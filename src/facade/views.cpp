@@ -80,8 +80,7 @@ void Pylora::ZeroOutView(const std::string& cube, const std::string& view, bool 
 
 void Pylora::TM1ViewDelete(const std::string& cube, const std::string& view, bool isPrivate) {
     Guard(here(), Section::Views, "ERR_VIEW_DELETEFAILED", view, cube).Run([&] {
-        if (!isPrivate) return _api->ViewDelete(cube, view);
-        _api->delet(TM1API::view_path(cube, view, true));
+        _api->ViewDelete(cube, view, isPrivate);
     });
 }
 

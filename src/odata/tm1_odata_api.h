@@ -222,8 +222,7 @@ public:
     void ViewGet(Json::Document& document, const std::string& cube, const std::string& view, bool isPrivate,
                  std::uint64_t top);
 
-    /// Deletes a public view.
-    void ViewDelete(const std::string& cube, const std::string& view);
+    void ViewDelete(const std::string& cube, const std::string& view, bool isPrivate = false);
 
     // Processes and chores.
 

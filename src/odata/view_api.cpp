@@ -35,10 +35,10 @@ void TM1ODataAPI::ViewGet(Json::Document& document, const std::string& cube, con
     get_json_response(document, view_path(cube, view, isPrivate) + query);
 }
 
-void TM1ODataAPI::ViewDelete(const std::string& cube, const std::string& view) {
+void TM1ODataAPI::ViewDelete(const std::string& cube, const std::string& view, bool isPrivate) {
     require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
     require(view, here(), Section::Cubes, "ERR_VIEW_NOTSPECIFIED", cube);
-    delet(view_path(cube, view, false));
+    delet(view_path(cube, view, isPrivate));
 }
 
 }  // namespace Vantrel::Qor::TM1API

@@ -46,7 +46,7 @@ protected:
             .Set({"Japan", "2019", "Units"}, 2.0)
             .Set({"Japan", "2019", "Revenue"}, 20.0)
             .Set({"Turkey", "2019", "Units"}, 4.0);
-        server.AddUser({.name = "guest", .password = "guest-pw"});
+        server.AddUser({.name = "guest", .passport = "guest-passport"});
         request.DatabaseFilePath = folder.Path("cache.db");
     }
 
@@ -60,8 +60,8 @@ protected:
         auto config = std::make_shared<Utils::Config>();
         config->Initialize(Utils::format(
             R"({"Configuration": {"Cache": {%s} %s}, "Connections": {"Default": {"ConnectionType": "tm1odata",
-                "TM1ODataUrl": "%s", "Username": "%s", "Password": "%s"}}})",
-            settings, more.empty() ? "" : "," + more, server.Url(), standin::kUser, standin::kPassword));
+                "TM1ODataUrl": "%s", "AuthenticationType": "CAMPassport", "CAMPassport": "%s"}}})",
+            settings, more.empty() ? "" : "," + more, server.Url(), standin::kPassport));
         return config;
     }
 
@@ -74,6 +74,8 @@ protected:
         cache->Initialize(config, "Default");
         facade.Initialize(config, "Default", cache);
     }
+
+    void SwitchToGuest() { facade.UpdateConnection("", "", "", "guest-passport"); }
 
     template <class Defn = SubsetDefn>
     static Defn Listing(const std::string& dimension, const Names& members, const Names& attributes = {}) {

@@ -290,15 +290,13 @@ TEST_F(MembersTest, AClientOfAnotherServerOrUserStillGetsItsOwnAnswer) {
     standin::Server other;
     other.AddDimension("Region", {"Belgium"})
         .Attribute("Title", standin::AttributeType::String, {{"Belgium", "other"}});
-    facade.SetConnection(
-        Utils::format(R"({"Name": "Default", "TM1ODataUrl": "%s", "Username": "%s", "Password": "%s"})", other.Url(),
-                      standin::kUser, standin::kPassword));
+    facade.SetConnection(Utils::format(R"({"Name": "Default", "TM1ODataUrl": "%s"})", other.Url()));
     EXPECT_EQ(title(), "other");
 
     // The configured user cannot log in, but the reader can.
     Start();
-    server.AddUser({.name = standin::kUser, .password = "changed"});
-    facade.UpdateConnection("guest", "guest-pw", "", "");
+    server.AddUser({.name = standin::kUser, .passport = "changed"});
+    SwitchToGuest();
     EXPECT_EQ(title(), "BE");
 }
 

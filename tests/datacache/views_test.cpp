@@ -32,7 +32,7 @@ TEST_F(ViewsTest, ASessionEntryServesItsOwnUserUntilItExpires) {
     cache->CleanupCache(After(500));
     EXPECT_EQ(Requests([&] { EXPECT_EQ(Select(Sales(), As("CORP\\sales user")).rows, kRows); }), 0);
     EXPECT_EQ(Select(Sales(), As("CORP\\sales_user")).rows, kChangedRows);
-    facade.UpdateConnection("guest", "guest-pw", "", "");
+    SwitchToGuest();
     EXPECT_EQ(Select(Sales(), As("CORP\\sales user")).rows, kChangedRows);
 
     cache->CleanupCache(After(600));
@@ -73,7 +73,7 @@ TEST_F(ViewsTest, AGlobalEntryServesEveryoneForTheLastMatchingItemsTime) {
     ChangeData();
 
     cache->CleanupCache(After(800));
-    facade.UpdateConnection("guest", "guest-pw", "", "");
+    SwitchToGuest();
     EXPECT_EQ(Select(Sales(), As("second")).rows, kRows);
     EXPECT_EQ(Select(Sales(), [&](Context& context) { context.DatabaseFilePath = folder.Path("other.db"); }).rows,
               kChangedRows);
@@ -89,7 +89,7 @@ TEST_F(ViewsTest, AGlobalEntryOverAPrivateSubsetIsNotShared) {
     view.Rows[0].Private = true;
     Start(R"("GlobalCache": {"Views": [{"Name": "Sales", "TimeToLive": 100}]})");
     EXPECT_EQ(Select(view).rows, "Belgium 1.0;");
-    facade.UpdateConnection("guest", "guest-pw", "", "");
+    SwitchToGuest();
     EXPECT_EQ(Select(view).rows, "Japan 2.0;");
 }
 

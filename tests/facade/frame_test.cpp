@@ -68,8 +68,7 @@ TEST_F(FrameTest, TheGuardWrapsAndLogsEverythingButErrorRecords) {
 
     EXPECT_EQ(failure(Utils::Error{.code = "ERR_FROM_BELOW", .details = "kept"}).details, "kept");
     EXPECT_THAT(Closed("log.txt"),
-                testing::AllOf(HasSubstr("ERR_CONFIG_READFAILED"), HasSubstr("ERR_CONFIG_UNKNOWNERROR"),
-                               Not(HasSubstr("ERR_FROM_BELOW"))));
+                testing::AllOf(HasSubstr(standard.message), HasSubstr(other.message), Not(HasSubstr("kept"))));
 }
 
 // Most guards fire only when memory runs out, so no other test would notice a text that does not fit.
