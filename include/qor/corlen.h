@@ -25,6 +25,7 @@ namespace Vantrel::Qor {
 struct QorQueryOptions {
     std::uint64_t Top = 0;
     std::uint64_t Skip = 0;
+    // Carried for the host: a read goes by the definition's `Private`, and does not validate first.
     bool IsPrivateSubset = false;
     bool SkipValidation = false;
 };
@@ -63,7 +64,7 @@ public:
     void Disconnect();
     /// Makes this object's running and later requests fail with "ERR_ABORT". It cannot be undone.
     void Abort();
-    /// Makes the long-running work of every object in the process fail with "ERR_SHUTDOWN". It cannot be undone.
+    /// Makes the long-running work of every object in the process fail with "ERR_SHUTDOWN", for a host that is ending.
     static void Shutdown();
     std::shared_ptr<QorObjects::TM1ServerInformation> GetServerInformation();
     std::string TM1ServerName();

@@ -36,6 +36,7 @@ using QorDimensionMemberList = StringList;
 struct QOR_API TM1DimensionDefn : QorBase {
     /// The dimension's name.
     std::string Name;
+    /// Empty means the hierarchy named like the dimension.
     std::string HierarchyName;
     std::shared_ptr<QorDimensionMemberList> Members = std::make_shared<QorDimensionMemberList>();
     NullableString MDX;

@@ -33,7 +33,7 @@ public:
 
 private:
     static std::vector<std::shared_ptr<QorObjects::QorBase>> clone_all(
-        std::vector<std::shared_ptr<QorObjects::QorBase>> objects);
+        const std::vector<std::shared_ptr<QorObjects::QorBase>>& objects);
 
     template <class T>
     static std::shared_ptr<T> cast(const std::shared_ptr<QorObjects::QorBase>& copy) {

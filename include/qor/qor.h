@@ -13,6 +13,7 @@
 #include "qor/callbacks.h"
 #include "qor/config.h"
 #include "qor/corlen.h"
+#include "qor/database_callbacks.h"
 #include "qor/definitions.h"
 #include "qor/errors.h"
 #include "qor/extensions.h"

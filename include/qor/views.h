@@ -44,7 +44,7 @@ struct QOR_API QorColumn : QorBase {
     std::string ID;
     /// The captions of the column's elements. Writing takes it in place of an empty `ID`.
     std::string Name;
-    /// Null for an empty numeric cell; writing null empties the cell.
+    /// Null for an empty numeric cell. Writing null clears a cell whose type is numeric, and puts a blank into others.
     BoxedValue Value;
     std::string FormattedValue;
     FormattedType DataType = FormattedType::Unknown;

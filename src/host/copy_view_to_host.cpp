@@ -1,0 +1,182 @@
+#include "foundation/strings.h"
+#include "host/boundary.h"
+#include "host/copy_members.h"
+#include "host/copy_view.h"
+
+namespace Vantrel::Qor::Managed {
+
+using namespace QorObjects;
+using Utils::ValueType;
+
+namespace {
+
+void set_type(QorColumn& column, QorDataType type) {
+    column.SourceDataType = type;
+    column.DataType = static_cast<FormattedType>(type);
+}
+
+/// The column without a value.
+QorColumn blank_cell(const Objects::ViewColumn& column) {
+    QorColumn cell;
+    cell.ID = column.ID;
+    cell.Name = column.Name;
+    const bool kept = column.DataType == DataType::Numeric || column.DataType == DataType::Boolean;
+    set_type(cell, kept ? static_cast<QorDataType>(column.DataType) : QorDataType::String);
+    return cell;
+}
+
+void fill_cell(QorColumn& cell, const Objects::ViewDataValue& data) {
+    const Utils::Variant& value = data.Value;
+    cell.FormattedValue = data.FormattedValue;
+    // A string member on another axis, or a rule's "#N/A", puts a text under a numeric column: it must not read as 0.
+    if (cell.SourceDataType == QorDataType::Numeric && value.type == ValueType::String) {
+        set_type(cell, QorDataType::String);
+    }
+    if (cell.SourceDataType == QorDataType::Boolean) {
+        cell.Value = value.GetBool();
+    } else if (value.type != ValueType::Null) {
+        cell.Value = cell.SourceDataType == QorDataType::Numeric ? BoxedValue::FromDecimal(value.GetDouble())
+                                                                 : BoxedValue(value.GetExactString());
+    }
+}
+
+void name_dimension(const Objects::ViewDimension& dimension, QorDimension& host) {
+    host.DimName = dimension.DimName;
+    host.HierarchyName = dimension.HierarchyName;
+}
+
+class ViewToHost {
+public:
+    ViewToHost(const Objects::View& view, const Reporter& reporter) : _view(view), _members(reporter, nullptr) {
+        for (const auto& column : view.ValueColumns()) _blankCells.push_back(blank_cell(*column));
+    }
+
+    /// Everything but the rows.
+    std::shared_ptr<QorView> CopyHeader() {
+        auto host = std::make_shared<QorView>();
+        host->CubeName = _view.CubeName;
+        host->ViewName = _view.ViewName;
+        host->SandboxName = _view.SandboxName;
+        host->SpreadConsolidations = _view.SpreadConsolidations;
+        for (const auto& title : _view.TitleDimensions) {
+            QorDimension& dimension = AppendNew(*host->TitleDimensions);
+            name_dimension(*title, dimension);
+            if (title->Member) QorDimensionFill(*title->Member, dimension);
+        }
+        CopyColumnAttributes(*host->ColumnAttributes);
+        host->RowTemplate = CopyRowTemplate();
+
+        std::string names;
+        for (const auto& dimension : _view.ColumnDimensions) names.append(dimension->DimName) += '|';
+        host->RowSet->ColDims = Utils::rtrim(names, "|");
+        if (_view.RowSet) {
+            host->RowSet->RowCount = host->RowSet->TotalRowCount = static_cast<std::int32_t>(_view.RowSet->RowCount);
+        }
+        return host;
+    }
+
+    std::shared_ptr<QorRow> CopyRow(const Objects::ViewStructuredRow& row) {
+        auto host = std::make_shared<QorRow>();
+        host->RowDimensions->reserve(row.RowData.size());
+        for (std::size_t j = 0; j < row.RowData.size(); ++j) {
+            copy_row_member(*_view.RowDimensions.at(j), *row.RowData[j], AppendNew(*host->RowDimensions));
+        }
+
+        // The cells of a row share one allocation.
+        const auto cells = std::make_shared<std::vector<QorColumn>>();
+        cells->reserve(row.Columns.size());
+        host->Columns->reserve(row.Columns.size());
+        for (std::size_t k = 0; k < row.Columns.size(); ++k) {
+            QorColumn& cell = cells->emplace_back(_blankCells.at(k));
+            fill_cell(cell, row.Columns[k].Value());
+            host->Columns->emplace_back(cells, &cell);
+        }
+        return host;
+    }
+
+private:
+    void QorDimensionFill(const Objects::Member& member, QorDimension& host) {
+        host.ID = member.Name;
+        host.Name = member.Caption;
+        host.Caption = member.Caption;
+        if (member.Type == MemberType::String || member.Type == MemberType::Consolidated) {
+            host.DataType = QorDataType::String;
+        } else if (member.Type == MemberType::Numeric) {
+            host.DataType = QorDataType::Numeric;
+        }
+        host.Attributes->reserve(member.Attributes.size());
+        for (const auto& attribute : member.Attributes) host.Attributes->push_back(_members.CopyAttribute(*attribute));
+    }
+
+    void copy_row_member(const Objects::ViewRowDimension& dimension, const Objects::Member& member,
+                         QorRowDimension& host) {
+        name_dimension(dimension, host);
+        QorDimensionFill(member, host);
+        _members.CopyHierarchy(member.Hierarchy, *host.Hierarchy);
+        for (const auto& attribute : member.Attributes) {
+            if (attribute->Name == "ParentID" && attribute->Value.type != ValueType::Null &&
+                attribute->Value.type != ValueType::Unknown) {
+                host.ParentID = attribute->Value.GetExactString();
+            }
+        }
+    }
+
+    void CopyColumnAttributes(QorColumnAttributes& host) {
+        for (const auto& column : _view.ValueColumns()) {
+            QorColumnAttribute& entry = AppendNew(host);
+            entry.ID = column->ID;
+            for (std::size_t l = 0; l < column->Members.size(); ++l) {
+                QorDimension& dimension = AppendNew(*entry.Dimensions);
+                name_dimension(*_view.ColumnDimensions.at(l), dimension);
+                QorDimensionFill(*column->Members[l], dimension);
+            }
+        }
+    }
+
+    std::shared_ptr<QorRow> CopyRowTemplate() {
+        auto row = std::make_shared<QorRow>();
+        for (const auto& dimension : _view.RowDimensions) {
+            QorRowDimension& host = AppendNew(*row->RowDimensions);
+            name_dimension(*dimension, host);
+            for (const auto& attribute : dimension->Attributes) {
+                QorAttribute& blank = AppendNew(*host.Attributes);
+                blank.Name = attribute->Name;
+                blank.Value = "";
+            }
+            _members.CopyHierarchy(dimension->Hierarchy, *host.Hierarchy);
+        }
+        for (const auto& column : _view.Columns) {
+            QorColumn& cell = AppendNew(*row->Columns) = blank_cell(*column);
+            if (cell.SourceDataType == QorDataType::Boolean) cell.Value = false;
+            if (cell.SourceDataType == QorDataType::String) cell.Value = "";
+        }
+        return row;
+    }
+
+    const Objects::View& _view;
+    MembersToHost _members;
+    /// One for each column that takes cells.
+    std::vector<QorColumn> _blankCells;
+};
+
+}  // namespace
+
+std::shared_ptr<QorView> CopyView(Objects::View& view, const Reporter& reporter, const ObjectCreated& created) {
+    ViewToHost converter(view, reporter);
+    auto host = converter.CopyHeader();
+    // Held here because the callback may replace the view's lists.
+    const auto rows = host->RowSet->Rows;
+    if (created) created(host);
+    if (!view.RowSet || view.RowSet->RowSetType != RowSetType::Structured) return host;
+
+    rows->reserve(view.RowSet->StructuredRows.size());
+    for (Objects::ViewStructuredRow& native : view.RowSet->StructuredRows) {
+        auto row = converter.CopyRow(native);
+        native.Columns = std::vector<Objects::ViewColumnData>();
+        if (created) created(row);
+        rows->push_back(std::move(row));
+    }
+    return host;
+}
+
+}  // namespace Vantrel::Qor::Managed
