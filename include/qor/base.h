@@ -81,7 +81,7 @@ struct DictionaryEntry {
 };
 
 /// An untyped table of objects. The operations that take one need text keys and `QorMember` values, and throw
-/// `InvalidCastError` otherwise. They walk it in the order of `Entries`; of two equal keys the first counts.
+/// `InvalidCastError` otherwise. Of two equal keys the first counts.
 struct QOR_API Hashtable : QorBase {
     void Add(const BoxedValue& key, const std::shared_ptr<QorBase>& value) { Entries.push_back({key, value}); }
 

@@ -178,7 +178,8 @@ public:
     std::shared_ptr<QorObjects::QorSubsetList> TM1DimensionSubsets(const std::string& DimName,
                                                                    const std::string& HierarchyName,
                                                                    bool IncludePrivateSubsets);
-    /// `MemberLookup` holds every element under its name, and may be null. The members' `Children` give the edges.
+    /// `MemberLookup` holds every element under its name, and may be null. The elements are created in the
+    /// order of their names; the members' `Children` give the edges.
     void TM1DimensionCreate(const std::string& DimName, const std::shared_ptr<QorObjects::Hashtable>& MemberLookup);
     void TM1DimensionDelete(const std::string& DimName);
     /// `Members` as for `TM1DimensionCreate`.

@@ -48,6 +48,8 @@ struct QOR_API QorColumn : QorBase {
     BoxedValue Value;
     std::string FormattedValue;
     FormattedType DataType = FormattedType::Unknown;
+    /// As `DataType`; but `Unknown` for an empty cell of a stored view or an MDX query, which is not written back while
+    /// it stays empty. The other cells of those are texts.
     QorDataType SourceDataType = QorDataType::Unknown;
 };
 using QorColumns = std::vector<std::shared_ptr<QorColumn>>;

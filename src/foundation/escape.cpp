@@ -88,6 +88,18 @@ std::string UrlDecode(std::string_view text) {
     return decoded ? std::string(decoded.get(), static_cast<std::size_t>(length)) : "";
 }
 
+std::string Base64Encode(std::string_view bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::string_view group = bytes.substr(at, 3);
+        std::uint32_t bits = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            bits = bits << 8 | (i < group.size() ? static_cast<std::uint8_t>(group[i]) : 0);
+        for (std::size_t i = 0; i < 4; ++i) text += i <= group.size() ? Base64Alphabet[bits >> (18 - 6 * i) & 63] : '=';
+    }
+    return text;
+}
+
 std::string Base64Decode(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() / 4 * 3 + 2);

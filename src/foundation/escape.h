@@ -31,6 +31,9 @@ std::string QuoteSqlText(std::string_view text);
 /// Decodes percent escapes; a plus sign stays. Thread-safe.
 std::string UrlDecode(std::string_view text);
 
+/// Standard base64, padded.
+std::string Base64Encode(std::string_view bytes);
+
 /// Decodes up to the first character outside the alphabet, padding included.
 std::string Base64Decode(std::string_view text);
 

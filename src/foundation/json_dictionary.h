@@ -16,6 +16,8 @@ namespace Vantrel::Qor::Utils {
 class JsonDictionary {
 public:
     JsonDictionary();
+    JsonDictionary(const JsonDictionary& other)
+        : _shutdown(other._shutdown.load()), _fileName(other._fileName), _settings(other._settings) {}
 
     void SetString(const std::string& key, std::string value) { _settings.set(key, std::move(value)); }
     void SetInt(const std::string& key, std::int64_t value) { _settings.set(key, value); }

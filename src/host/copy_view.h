@@ -17,9 +17,11 @@ using ObjectCreated = std::function<void(const std::shared_ptr<QorObjects::QorBa
 std::shared_ptr<QorObjects::QorView> CopyView(Objects::View& view, const Reporter& reporter,
                                               const ObjectCreated& created);
 
+enum class Update { Write, Clear };
+
 /// The native form of a view that is to be written or cleared. `separator` is where column keys are split first, and
 /// `check_abort` runs before each row. Raises "ERR_VIEW_INCONSISTENT" when the address of a cell cannot be told.
-std::shared_ptr<Objects::View> CopyView(const QorObjects::QorView& view, const Reporter& reporter,
+std::shared_ptr<Objects::View> CopyView(const QorObjects::QorView& view, Update update, const Reporter& reporter,
                                         const std::string& separator, const std::function<void()>& check_abort);
 
 }  // namespace Vantrel::Qor::Managed

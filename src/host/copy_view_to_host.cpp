@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "foundation/strings.h"
 #include "host/boundary.h"
 #include "host/copy_members.h"
@@ -25,7 +27,13 @@ QorColumn blank_cell(const Objects::ViewColumn& column) {
     return cell;
 }
 
-void fill_cell(QorColumn& cell, const Objects::ViewDataValue& data) {
+/// The reply to a stored view or an MDX query does not tell the types of the column's elements.
+bool is_untyped(const Objects::ViewColumn& column) {
+    return std::all_of(column.Members.begin(), column.Members.end(),
+                       [](const auto& member) { return member->Type == MemberType::Unknown; });
+}
+
+void fill_cell(QorColumn& cell, const Objects::ViewDataValue& data, const Objects::ViewColumn& column) {
     const Utils::Variant& value = data.Value;
     cell.FormattedValue = data.FormattedValue;
     // A string member on another axis, or a rule's "#N/A", puts a text under a numeric column: it must not read as 0.
@@ -37,6 +45,8 @@ void fill_cell(QorColumn& cell, const Objects::ViewDataValue& data) {
     } else if (value.type != ValueType::Null) {
         cell.Value = cell.SourceDataType == QorDataType::Numeric ? BoxedValue::FromDecimal(value.GetDouble())
                                                                  : BoxedValue(value.GetExactString());
+    } else if (cell.SourceDataType == QorDataType::String && is_untyped(column)) {
+        cell.SourceDataType = QorDataType::Unknown;
     }
 }
 
@@ -47,8 +57,9 @@ void name_dimension(const Objects::ViewDimension& dimension, QorDimension& host)
 
 class ViewToHost {
 public:
-    ViewToHost(const Objects::View& view, const Reporter& reporter) : _view(view), _members(reporter, nullptr) {
-        for (const auto& column : view.ValueColumns()) _blankCells.push_back(blank_cell(*column));
+    ViewToHost(const Objects::View& view, const Reporter& reporter)
+        : _view(view), _valueColumns(view.ValueColumns()), _members(reporter, nullptr) {
+        for (const auto& column : _valueColumns) _blankCells.push_back(blank_cell(*column));
     }
 
     /// Everything but the rows.
@@ -88,7 +99,7 @@ public:
         host->Columns->reserve(row.Columns.size());
         for (std::size_t k = 0; k < row.Columns.size(); ++k) {
             QorColumn& cell = cells->emplace_back(_blankCells.at(k));
-            fill_cell(cell, row.Columns[k].Value());
+            fill_cell(cell, row.Columns[k].Value(), *_valueColumns[k]);
             host->Columns->emplace_back(cells, &cell);
         }
         return host;
@@ -122,7 +133,7 @@ private:
     }
 
     void CopyColumnAttributes(QorColumnAttributes& host) {
-        for (const auto& column : _view.ValueColumns()) {
+        for (const auto& column : _valueColumns) {
             QorColumnAttribute& entry = AppendNew(host);
             entry.ID = column->ID;
             for (std::size_t l = 0; l < column->Members.size(); ++l) {
@@ -154,8 +165,9 @@ private:
     }
 
     const Objects::View& _view;
+    const std::vector<std::shared_ptr<Objects::ViewColumn>> _valueColumns;
     MembersToHost _members;
-    /// One for each column that takes cells.
+    /// One for each value column.
     std::vector<QorColumn> _blankCells;
 };
 

@@ -34,6 +34,12 @@ std::optional<Names> split_key(const std::string& key, const std::string& separa
     return fits ? std::optional(std::move(parts)) : std::nullopt;
 }
 
+/// A cell that was read as empty without its type being known, and still is empty. No text is safe to write into it:
+/// a numeric cell refuses the blank, and a string cell would store the command that clears.
+bool is_empty_and_untyped(const QorColumn& cell) {
+    return cell.Value.IsNull() && cell.DataType == FormattedType::String && cell.SourceDataType == QorDataType::Unknown;
+}
+
 template <class Member = Objects::Member>
 std::shared_ptr<Member> member_named(const std::string& name) {
     auto member = std::make_shared<Member>();
@@ -52,7 +58,8 @@ Dimension& append_dimension(std::vector<std::shared_ptr<Dimension>>& axis, const
 class ViewToNative {
 public:
     ViewToNative(const QorView& host, const Reporter& reporter, const std::string& separator)
-        : _reporter(reporter), _separators{first_character(separator), Pylora::GetLibrarySettings().ColumnNameSeparator} {
+        : _reporter(reporter),
+          _separators{first_character(separator), Pylora::GetLibrarySettings().ColumnNameSeparator} {
         _view->CubeName = MarshalManagedString(host.CubeName);
         _view->ViewName = MarshalManagedString(host.ViewName);
         _view->SandboxName = MarshalManagedString(host.SandboxName);
@@ -67,7 +74,7 @@ public:
                          host.ColumnAttributes);
     }
 
-    void AppendRow(const QorRow& row) {
+    void AppendRow(const QorRow& row, Update update) {
         Objects::ViewStructuredRow native;
         copy_row_members(Required(row.RowDimensions, "RowDimensions"), native);
 
@@ -77,13 +84,15 @@ public:
             const QorColumn& cell = Required(cells[k], "A column of a row");
             const std::string key = MarshalManagedString(cell.ID.empty() ? cell.Name : cell.ID);
             if (cell.Value.IsNull() && labels_row_dimension(key)) continue;
+            const std::uint32_t column = column_of(key, k, cells.size());
+            if (update == Update::Write && column < _described.size() && is_empty_and_untyped(cell)) continue;
 
             Objects::ViewDataValue value;
             value.FormattedValue = MarshalManagedString(cell.Value.ToString());
             if (cell.DataType == FormattedType::Numeric || cell.SourceDataType == QorDataType::Numeric) {
                 value.DataType = DataType::Numeric;
             }
-            native.Columns.emplace_back(std::move(value)).ColumnIndex = column_of(key, k, cells.size());
+            native.Columns.emplace_back(std::move(value)).ColumnIndex = column;
         }
         _view->RowSet->StructuredRows.push_back(std::move(native));
         ++_view->RowSet->RowCount;
@@ -218,12 +227,12 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Objects::View> CopyView(const QorView& view, const Reporter& reporter, const std::string& separator,
-                                        const std::function<void()>& check_abort) {
+std::shared_ptr<Objects::View> CopyView(const QorView& view, Update update, const Reporter& reporter,
+                                        const std::string& separator, const std::function<void()>& check_abort) {
     ViewToNative converter(view, reporter, separator);
     for (const auto& row : Required(view.RowSet->Rows, "Rows")) {
         check_abort();
-        converter.AppendRow(Required(row, "A row"));
+        converter.AppendRow(Required(row, "A row"), update);
     }
     return converter.View();
 }

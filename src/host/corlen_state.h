@@ -14,7 +14,8 @@ namespace Vantrel::Qor {
 
 namespace Managed {
 using Facade = Pylora::Pylora;
-}
+enum class Update;
+}  // namespace Managed
 
 /// What a Corlen holds. Any thread may use it, also while another initialises or disposes the Corlen.
 class Corlen::State {
@@ -44,7 +45,8 @@ public:
     void check_abort() const;
 
     /// The native form of a view that is to be written or cleared.
-    std::shared_ptr<Objects::View> ViewToWrite(const std::shared_ptr<QorObjects::QorView>& view) const;
+    std::shared_ptr<Objects::View> ViewToWrite(const std::shared_ptr<QorObjects::QorView>& view,
+                                               Managed::Update update) const;
 
     static std::atomic<bool> shutdown;
     std::atomic<bool> aborted = false;

@@ -25,9 +25,10 @@ std::shared_ptr<QorView> read_view(Pylora::Pylora& facade, const Reporter& repor
 
 }  // namespace
 
-std::shared_ptr<Objects::View> Corlen::State::ViewToWrite(const std::shared_ptr<QorView>& view) const {
+std::shared_ptr<Objects::View> Corlen::State::ViewToWrite(const std::shared_ptr<QorView>& view, Update update) const {
     return Translated([&] {
-        return CopyView(Required(view, "view"), GetReporter(), setup.Get()->columnSeparator, [&] { check_abort(); });
+        return CopyView(Required(view, "view"), update, GetReporter(), setup.Get()->columnSeparator,
+                        [&] { check_abort(); });
     });
 }
 
@@ -71,12 +72,12 @@ void Corlen::CreateView(const std::shared_ptr<QorViewDefn>& defn, bool IsPrivate
 
 void Corlen::WriteView(const std::shared_ptr<QorView>& view, const std::shared_ptr<QorViewDefn>& defn) {
     const auto native = defn ? native_defn(defn) : nullptr;
-    _state->Call(&Facade::WriteView, native, _state->ViewToWrite(view));
+    _state->Call(&Facade::WriteView, native, _state->ViewToWrite(view, Update::Write));
 }
 
 void Corlen::ClearView(const std::shared_ptr<QorView>& view, const std::shared_ptr<QorViewDefn>& defn) {
     const auto native = native_defn(defn);
-    _state->Call(&Facade::ClearView, native, _state->ViewToWrite(view));
+    _state->Call(&Facade::ClearView, native, _state->ViewToWrite(view, Update::Clear));
 }
 
 void Corlen::ZeroOutView(const std::string& CubeName, const std::string& ViewName, bool PrivateView) {

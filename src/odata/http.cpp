@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/escape.h"
 #include "foundation/names.h"
 #include "odata/gzip.h"
 #include "odata/masking.h"
@@ -42,19 +43,6 @@ CURL* new_handle() {
 
 }  // namespace
 
-std::string base64_encode(std::string_view bytes) {
-    std::string text;
-    for (std::size_t at = 0; at < bytes.size(); at += 3) {
-        const std::string_view group = bytes.substr(at, 3);
-        std::uint32_t bits = 0;
-        for (std::size_t i = 0; i < 3; ++i)
-            bits = bits << 8 | (i < group.size() ? static_cast<std::uint8_t>(group[i]) : 0);
-        for (std::size_t i = 0; i < 4; ++i)
-            text += i <= group.size() ? Utils::Base64Alphabet[bits >> (18 - 6 * i) & 63] : '=';
-    }
-    return text;
-}
-
 Http::Http(std::stop_token stop) : _stop(std::move(stop)), _handle(new_handle()) {
     if (!_handle) _error = CURLE_FAILED_INIT;
     SetOpt(CURLOPT_NOSIGNAL, 1L);
@@ -72,7 +60,7 @@ Http& Http::UseNtlm() {
 }
 
 Http& Http::SetCamAuthorization(const std::string& text, bool isNamespace) {
-    return AddHeader(isNamespace ? "Authorization: CAMNamespace " + base64_encode(text)
+    return AddHeader(isNamespace ? "Authorization: CAMNamespace " + Utils::Base64Encode(text)
                                  : "Authorization: CAMPassport " + text);
 }
 

@@ -17,13 +17,10 @@ namespace Vantrel::Qor::TM1API {
 /// The status line and header lines of a reply, each with its CR LF.
 using HttpHeaders = std::vector<std::string>;
 
-/// Standard base64, padded.
-std::string base64_encode(std::string_view bytes);
-
 /// One HTTP request on a handle and connection of its own: set it up, call one verb, read the results.
 ///
-/// The first failure sticks and every later step is skipped, so one look at `HasError` after the verb is enough. An HTTP
-/// error status is not a failure. Nothing has a time limit.
+/// The first failure sticks and every later step is skipped, so one look at `HasError` after the verb is enough. An
+/// HTTP error status is not a failure. Nothing has a time limit.
 class Http {
 public:
     /// A stop request ends the transfer at once, as a failure.
@@ -44,8 +41,8 @@ public:
     /// The body is not copied: it must live until the verb returns.
     Http& SetBody(std::string_view body, bool compress);
 
-    /// Verifies the server and its name against "ca-bundle.crt" in the working directory or, where there is none, against
-    /// the system's trust store.
+    /// Verifies the server and its name against "ca-bundle.crt" in the working directory or, where there is none,
+    /// against the system's trust store.
     Http& SetSslOptions();
 
     /// Keeps the reply's header lines for `Headers`.
