@@ -6,6 +6,7 @@
 
 #include "foundation/escape.h"
 #include "objects/view_writer.h"
+#include "platform/files.h"
 
 namespace Vantrel::Qor::Cache {
 namespace {
@@ -37,7 +38,7 @@ CachedTable::CachedTable(const Objects::DatabaseViewWriter& writer, const std::s
         _name = claim_name(number == 1 ? key : key + "#" + std::to_string(number));
         const auto column = _name ? last_column(connection, *_name) : std::nullopt;
         if (!column) continue;
-        if (column->starts_with("__batch_num_")) {
+        if (column->starts_with(Objects::kBatchNumberPrefix)) {
             _database->Delete(*_name);
         } else {
             _name.reset();
@@ -52,6 +53,8 @@ bool CachedTable::IsIntact() const {
 }
 
 void CachedTable::Drop() const {
+    // Opening would bring back a file that the host has deleted.
+    if (!Platform::FileExists(_database->DatabaseFile())) return;
     Utils::Connection connection = _database->Open();
     connection.Execute("PRAGMA busy_timeout=250");
     if (last_column(connection, *_name) != _batchColumn) return;

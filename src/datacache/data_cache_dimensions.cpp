@@ -71,9 +71,11 @@ void DataCache::load_through_entry(const Client& client, const DimensionCaches::
 
 void DataCache::LoadMembersUncached(const std::shared_ptr<TM1API::TM1ODataAPI>& api,
                                     const Definitions::SubsetDefn& defn, const Objects::MemberList& members) {
-    Objects::LoadMembersUncached(api, defn, members);
     // A host that has disposed of its cache reads on without it.
-    if (!members.empty() && !_disposed) check_abort();
+    const bool heedsShutdown = !members.empty() && !_disposed;
+    if (heedsShutdown) check_abort();
+    Objects::LoadMembersUncached(api, defn, members);
+    if (heedsShutdown) check_abort();
 }
 
 void DataCache::LoadDimension(const std::string& connectionName, const std::string& dimension,

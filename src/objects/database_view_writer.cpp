@@ -15,8 +15,6 @@ namespace {
 
 using Utils::QuoteSqlName;
 
-constexpr std::string_view kBatchNumberPrefix = "__batch_num_";
-
 /// The random part keeps apart two reads in one clock tick, and two processes on one database file.
 std::string unique_name(std::string_view stem) {
     return Utils::format("%s_%d_%u_%s", stem, Platform::ClockMilliseconds(),
@@ -128,7 +126,8 @@ void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOpt
 
     const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t first_cell) {
         int index = 0;
-        for (const MappedField& field : _fields) insert.BindValue(field.GetValue(cells, row, first_cell, view), ++index);
+        for (const MappedField& field : _fields)
+            insert.BindValue(field.GetValue(cells, row, first_cell, view), ++index);
         insert.StepStatement();
     });
     batch.EndTransaction();

@@ -23,6 +23,9 @@ class DatabaseClient;
 
 namespace Vantrel::Qor::Objects {
 
+/// Begins the name of the last column of every table that holds the rows of a view.
+inline constexpr std::string_view kBatchNumberPrefix = "__batch_num_";
+
 /// Takes the cells of a read in place of the view's row set. The base class discards them.
 class ViewWriter : public ObjectBase {
 public:

@@ -92,6 +92,10 @@ std::optional<std::string> ReadFileExclusive(const std::string& path, Access acc
     return std::nullopt;
 }
 
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     const Descriptor file = open_file(path, Access::ReadOnly);
     return file.IsOpen() ? read_all(file) : std::nullopt;

@@ -68,7 +68,7 @@ protected:
     /// Replaces the cache by an empty one.
     void Start(const std::string& settings = "", const std::string& more = "") {
         if (cache) cache->Dispose();
-        cache = std::make_shared<DataCache>(Testing::English(), nullptr, &request);
+        cache = std::make_shared<DataCache>(Testing::English(), log, &request);
         cache->PublishedViews(std::make_shared<DataCache::ViewDefns>(published));
         const auto config = Config(settings, more);
         cache->Initialize(config, "Default");
@@ -176,6 +176,7 @@ protected:
     Testing::TempDir folder;
     Objects::RequestContext request;
     DataCache::ViewDefns published;
+    std::shared_ptr<Log::TraceLog> log;
     std::shared_ptr<DataCache> cache;
     Pylora::Pylora facade{Testing::English(), nullptr};
 };

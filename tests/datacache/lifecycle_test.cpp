@@ -1,10 +1,12 @@
 #include <thread>
 
 #include "cache_fixture.h"
+#include "foundation/trace_log.h"
 
 namespace Vantrel::Qor::Cache {
 namespace {
 
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -35,18 +37,48 @@ TEST_F(LifecycleTest, ReadingTheSettingsAgainReplacesThem) {
 }
 
 TEST_F(LifecycleTest, ConfiguredItemsLoadInTheBackground) {
+    Objects::ViewRequestContext probe(std::make_shared<ViewDefn>(Sales()), nullptr, nullptr);
+    probe.Defn()->IsFlattened = true;
+    probe.API = api;
+    probe.ConnectionName = "Default";
+    probe.DatabaseFilePath = request.DatabaseFilePath;
+
     Start(kLoadBoth);
-    ASSERT_TRUE(Testing::Eventually([&] {
-        return Tables() == Names{Utils::ToLower(Sales().GetCacheKey())} &&
-               Requests([&] { Select(Sales()); }, "ExecuteMDX") == 0;
-    }));
+    ASSERT_TRUE(Testing::Eventually([&] { return cache->IsCachedGlobally(probe); }));
+    EXPECT_EQ(Requests([&] { EXPECT_EQ(Select(Sales()).rows, "Belgium 1.0;Japan 2.0;"); }, "ExecuteMDX"), 0);
+    EXPECT_THAT(Tables(), SizeIs(1));
+
     ASSERT_TRUE(server.WaitForRequests(1, "DELETE Dimensions('Region')"));
-    const auto isWarm = [&](const char* region) {
-        return Requests([&] { PathOf(region); }, "Elements($select=Name,Attributes") == 0;
-    };
-    // Each try takes a region that no earlier one has fetched.
-    EXPECT_TRUE(Testing::Eventually([&] { return isWarm("Holland"); }));
+    EXPECT_THAT(server.Last("POST Dimensions('Region')").body, HasSubstr("{ TM1SubsetAll([Region]) }"));
     EXPECT_EQ(server.Count("Dimensions('Year')"), 0);
+}
+
+TEST_F(LifecycleTest, TheLogTellsWhatTheCacheDoes) {
+    log = std::make_shared<Log::TraceLog>();
+    log->SetLanguage(Testing::English());
+    log->Initialize(*Config("", Utils::format(R"("Logging": {"Enabled": true, "LogFile": "%s", "TraceFile": "%s",
+        "Flags": {"Cache": "Debug"}})",
+                                              folder.Path("log.txt"), folder.Path("trace.txt"))));
+    Start();
+    PathOf("World");
+    PathOf("World");
+    const std::string key = Select(Sales()).context->Writer()->TableName();
+    Select(Sales());
+    cache->LoadDimension("Elsewhere", "Region", 60);
+    cache->CleanupCache(After(10000));
+    log->Close();
+
+    for (const std::string& line : Names{
+             "Member [World] not found in dimension [Region] cache",
+             "Average cache rates for 2 dimension request(s) [Region] - Hits: 0 (50.00%), Duplicates: 0 (0.00%)",
+             "View [Sales] added to session cache. Cache ID [" + key + "].",
+             "Using session cached version of view [Sales]. Cache ID [" + key + "].",
+             "[Region] is not cached, because connection [Elsewhere]",
+             "Dimension [Region] removed from cache after timeout.",
+             "View [Sales] removed from cache after timeout.",
+         }) {
+        EXPECT_THAT(folder.Read("trace.txt") + folder.Read("log.txt"), HasSubstr(line));
+    }
 }
 
 TEST_F(LifecycleTest, AViewLoadsWhateverItsName) {

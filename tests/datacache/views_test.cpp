@@ -152,6 +152,9 @@ TEST_F(ViewsTest, TablesThatOthersMadeOrRemovedNeitherServeNorSuffer) {
     Select(Sales());
     std::filesystem::remove(request.DatabaseFilePath);
     EXPECT_EQ(Select(Sales()).rows, kChangedRows);
+    std::filesystem::remove(request.DatabaseFilePath);
+    cache->CleanupCache(After(10000));
+    EXPECT_FALSE(std::filesystem::exists(request.DatabaseFilePath));
 }
 
 TEST_F(ViewsTest, MetadataIsKeptByCellsetIdApartFromTheViewsAndNeverExpires) {
