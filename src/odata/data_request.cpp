@@ -1,5 +1,7 @@
 #include "odata/data_request.h"
 
+#include <tuple>
+
 #include "odata/response.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -27,6 +29,10 @@ Utils::SharedText DataRequest::Wait(const std::stop_token& stop) {
 
 void DataRequest::Release() noexcept {
     if (--_waiters <= 0) DataRequestManager::Instance().Release(*this);
+}
+
+bool DataRequestManager::ByKey::operator()(const RequestKey* a, const RequestKey* b) const {
+    return std::tie(a->server, a->identity, a->path, a->body) < std::tie(b->server, b->identity, b->path, b->body);
 }
 
 DataRequestManager& DataRequestManager::Instance() {

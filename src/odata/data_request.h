@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,8 +19,6 @@ struct RequestKey {
     std::string identity;
     std::string path;
     std::string body;
-
-    std::strong_ordering operator<=>(const RequestKey&) const = default;
 };
 
 /// A request that one caller sends and others wait for. Thread-safe.
@@ -70,7 +67,7 @@ public:
 
 private:
     struct ByKey {
-        bool operator()(const RequestKey* a, const RequestKey* b) const { return *a < *b; }
+        bool operator()(const RequestKey* a, const RequestKey* b) const;
     };
 
     mutable std::mutex _mutex;

@@ -23,7 +23,8 @@ int feed(z_stream& stream, std::string_view input, int flush) {
 
 std::optional<std::string> GzipCompress(std::string_view text) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         return std::nullopt;
     }
     const std::unique_ptr<z_stream, decltype(&deflateEnd)> owner(&stream, deflateEnd);
@@ -39,7 +40,7 @@ std::optional<std::string> GzipCompress(std::string_view text) {
     stream.avail_out = static_cast<uInt>(capacity);
 
     feed(stream, text, Z_NO_FLUSH);
-    if (stream.avail_in != 0 || feed(stream, {"", 1}, Z_FINISH) != Z_STREAM_END) return std::nullopt;
+    if (stream.avail_in != 0 || feed(stream, {"\0", 1}, Z_FINISH) != Z_STREAM_END) return std::nullopt;
     packed.resize(stream.total_out);
     return packed;
 }
