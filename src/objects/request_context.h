@@ -7,6 +7,7 @@
 
 #include "foundation/object_base.h"
 #include "foundation/query_options.h"
+#include "sql/text/view_column.h"
 
 namespace sql {
 struct SelectStatement;
@@ -56,6 +57,8 @@ public:
     /// The client that an SQL read goes through; set by the read, so that a cache can tell servers and users apart.
     std::shared_ptr<TM1API::TM1ODataAPI> API;
     QueryOptions Options;
+    /// How the statement sees the view's columns; without it, as they are.
+    sql::ColumnPresenter PresentColumns;
     /// On entry the cellset to go on reading, if any; on return the cellset that was read.
     std::string CellsetId;
     /// On return, the rows of the whole cellset.

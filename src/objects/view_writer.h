@@ -18,8 +18,9 @@
 #include "objects/request_context.h"
 
 namespace Vantrel::Qor::Utils {
+class Connection;
 class DatabaseClient;
-}
+}  // namespace Vantrel::Qor::Utils
 
 namespace Vantrel::Qor::Objects {
 
@@ -107,6 +108,10 @@ public:
     /// The table's last column. It is also the SQL view's last column, unless the rows are cached or the statement
     /// needs the whole view.
     const std::string& BatchNumberField() const { return _batch_number_field; }
+    bool ViewHasBatchNumber() const;
+
+    /// Whether the database's table or view of this name was made by a writer, be it cached or not.
+    static bool IsWritersObject(Utils::Connection& connection, const std::string& name);
 
 private:
     void create_table();
@@ -115,6 +120,7 @@ private:
 
     std::shared_ptr<Utils::DatabaseClient> _client;
     std::shared_ptr<const sql::SelectStatement> _statement;
+    sql::ColumnPresenter _present_columns;
     std::string _batch_number_field;
     std::string _insert_sql;
     bool _owns_table = false;

@@ -27,6 +27,14 @@ SelectStatement* inner_query(SelectStatement& query) {
 
 }  // namespace
 
+std::vector<const TableRef*> TableRef::listInTextOrder() const {
+    std::vector<const TableRef*> items;
+    items.reserve(list.size());
+    for (const auto& item : list) items.push_back(item.get());
+    if (!items.empty()) std::rotate(items.begin(), items.end() - 1, items.end());
+    return items;
+}
+
 SelectStatement::SelectStatement() = default;
 SelectStatement::SelectStatement(SelectStatement&& other) noexcept = default;
 SelectStatement::~SelectStatement() = default;

@@ -73,6 +73,7 @@ struct TableRef {
     /// The alias when there is one, else the name.
     const std::string& getName() const { return alias ? *alias : name; }
     bool hasSchema() const { return schema.has_value(); }
+    std::vector<const TableRef*> listInTextOrder() const;
 };
 
 struct JoinDefinition {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sql/text/scope.h"
@@ -43,7 +44,8 @@ private:
     void add_tables(const TableRef* item, From& from);
     Table derived_table(const TableRef& item, Scope& scope);
     Table named_table(const TableRef& item, Scope& scope);
-    std::string mapped_table(const std::string& table, const std::vector<std::string>& names);
+    Table view_table(const std::string& name, const std::string& stored, Scope& scope);
+    std::vector<ViewColumn> view_columns(const std::string& stored);
     const std::vector<std::string>& columns_of(const std::string& table);
     std::string tableRefToSql(const TableRef* item, const From& from);
 
@@ -57,6 +59,7 @@ private:
     bool write_right(const Expr& parent, const Expr* operand, std::string& out, const Scope& scope);
     void write_after_left(const Expr& expr, std::string& out, const Scope& scope);
     void write_term(const Expr& expr, std::string& out, const Scope& scope, bool isSubject);
+    void write_reference(const Expr& reference, std::string& out, const Scope& scope, bool isSubject) const;
     void write_operator(const Expr& expr, std::string& out, const Scope& scope);
     void write_call(const Expr& call, std::string& out, const Scope& scope);
     void write_list(const ExprList& list, std::string& out, const Scope& scope);
@@ -64,6 +67,7 @@ private:
 
     const Bindings& _bindings;
     std::unordered_map<std::string, std::vector<std::string>> _known_columns;
+    std::unordered_set<std::string> _view_names;  ///< In lower case.
     int _unnamed_queries = 0;
 };
 

@@ -71,7 +71,8 @@ bool wraps_left(const Expr& parent, const Expr* operand) {
     if (!operand) return false;
     // "||" binds tighter than the "+" that it stands for.
     if (joins_texts(parent) && !joins_texts(*operand) && binding_of(*operand) != Binding::Term) return true;
-    return operand->parenthesized || binding_of(*operand) < binding_of(parent);
+    const Binding inner = binding_of(*operand);
+    return operand->parenthesized || (inner < binding_of(parent) && inner != Binding::Is);
 }
 
 bool wraps_right(const Expr& parent, const Expr* operand) {
@@ -109,14 +110,6 @@ std::string word_text(const std::string& name) {
 
 [[noreturn]] void refuse_column(const Expr& reference) {
     refuseStatement("no such column: " + (reference.table ? *reference.table + "." : "") + reference.name);
-}
-
-std::string reference_text(const Expr& reference, const Scope& scope, bool isSubject) {
-    if (auto match = scope.Find(reference, isSubject)) return std::move(match->sql);
-    const bool isConstant = reference.quoting != Quoting::None || isOneOf(reference.name, SQL_TIMESTAMP_INTERVALS) ||
-                            isOneOf(reference.name, SQL_DATA_TYPES);
-    if (reference.hasTable() || !isConstant) refuse_column(reference);
-    return Utils::QuoteSqlText(reference.name);
 }
 
 /// The rewriting puts a name that is converted into double quotes; a misspelt one must not become a text by that.
@@ -198,7 +191,7 @@ void Builder::write_term(const Expr& expr, std::string& out, const Scope& scope,
         case EXPR_LITERAL_STRING: out += Utils::QuoteSqlText(expr.name); break;
         case EXPR_LITERAL_NULL: out += "NULL"; break;
         case EXPR_STAR: out += '*'; break;
-        case EXPR_COLUMN_REF: out += reference_text(expr, scope, isSubject); break;
+        case EXPR_COLUMN_REF: write_reference(expr, out, scope, isSubject); break;
         case EXPR_FUNCTION_REF: write_call(expr, out, scope); break;
         case EXPR_OPERATOR: write_operator(expr, out, scope); break;
         case EXPR_SELECT: write_subquery(expr, out, scope); break;
@@ -206,6 +199,22 @@ void Builder::write_term(const Expr& expr, std::string& out, const Scope& scope,
         case EXPR_PLACEHOLDER: refuseStatement("a placeholder has no value");
         case EXPR_APPLIED_CONDITION: break;
     }
+}
+
+void Builder::write_reference(const Expr& reference, std::string& out, const Scope& scope, bool isSubject) const {
+    if (const auto match = scope.Find(reference, isSubject)) {
+        out += match->sql;
+        return;
+    }
+    // A name of the view that is not available here is still meant as a name, and comparing it as a text would lie.
+    const bool standsAsName = reference.quoting == Quoting::Double || isSubject;
+    if (reference.hasTable() || (standsAsName && _view_names.contains(Utils::ToLower(reference.name)))) {
+        refuse_column(reference);
+    }
+    const bool isKnownWord =
+        isOneOf(reference.name, SQL_TIMESTAMP_INTERVALS) || isOneOf(reference.name, SQL_DATA_TYPES);
+    if (reference.quoting == Quoting::None && !isKnownWord) refuse_column(reference);
+    out += Utils::QuoteSqlText(reference.name);
 }
 
 void Builder::write_operator(const Expr& expr, std::string& out, const Scope& scope) {

@@ -138,4 +138,20 @@ std::string makeSqliteCompliant(std::string_view text) {
     return Rewriter(text).Rewrite();
 }
 
+std::string forDirectExecution(std::string_view rewritten) {
+    constexpr std::string_view kFrom = " FROM ";
+    std::string text;
+    for (const Piece& piece : piecesOf(rewritten)) {
+        const std::string_view inside = piece.text.substr(1, piece.text.size() - 2);
+        if (piece.text == Constants::NO_TABLE_SPECIFIED && text.ends_with(kFrom)) {
+            text.resize(text.size() - kFrom.size());
+        } else if (piece.text.front() == '"' && isOneOf(inside, SQL_DATA_TYPES)) {
+            text += "'" + std::string(inside) + "'";
+        } else {
+            text += piece.text;
+        }
+    }
+    return text;
+}
+
 }  // namespace sql

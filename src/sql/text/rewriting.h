@@ -14,4 +14,8 @@ Vantrel::Qor::QueryOptions extractOptions(std::string& text);
 /// Turns the ODBC forms into ones that the parser and SQLite know, gives every SELECT a FROM and drops the comments.
 std::string makeSqliteCompliant(std::string_view text);
 
+/// A rewritten statement that goes to SQLite as text, without what only the parser needs: type names become text
+/// constants, and the FROM that was added is taken out again.
+std::string forDirectExecution(std::string_view rewritten);
+
 }  // namespace sql

@@ -49,13 +49,6 @@ std::string formula_to_sql(const std::string& formula, const std::vector<std::st
     return hasParentheses || (hasColumn && !hasOtherWord) ? "(" + formula + ")" : Utils::QuoteSqlText(formula);
 }
 
-std::vector<const TableRef*> in_text_order(const TableRef& commaList) {
-    std::vector<const TableRef*> items;
-    for (const auto& item : commaList.list) items.push_back(item.get());
-    if (!items.empty()) std::rotate(items.begin(), items.end() - 1, items.end());
-    return items;
-}
-
 std::string limit_to_sql(const LimitDescription& limit) {
     return " LIMIT " + std::to_string(limit.limit) +
            (limit.offset >= 0 ? " OFFSET " + std::to_string(limit.offset) : "");
@@ -128,7 +121,7 @@ void Builder::add_tables(const TableRef* item, From& from) {
         add_tables(item->join->left.get(), from);
         add_tables(item->join->right.get(), from);
     }
-    for (const TableRef* listed : in_text_order(*item)) add_tables(listed, from);
+    for (const TableRef* listed : item->listInTextOrder()) add_tables(listed, from);
 
     const bool isNamed = item->kind == TABLE_NAME && item->name != Constants::NO_TABLE_SPECIFIED;
     if (!isNamed && !item->subquery) return;
@@ -147,34 +140,48 @@ Builder::Table Builder::derived_table(const TableRef& item, Scope& scope) {
 Builder::Table Builder::named_table(const TableRef& item, Scope& scope) {
     const std::string* viewTable = find_mapping(item.name, _bindings.tableMap);
     const std::string& stored = viewTable ? *viewTable : item.name;
-    const bool hasOwnStar = viewTable && !_bindings.starColumns.empty();
-    const std::vector<std::string>& storedColumns = columns_of(stored);
-    // A view whose mappings are all constants has a table without columns of its own.
-    if (storedColumns.empty() && !hasOwnStar) refuseStatement("no such table: " + item.name);
-
-    std::vector<std::string> names = hasOwnStar ? _bindings.starColumns : storedColumns;
-    Table table{item.getName(), QuoteSqlName(stored), as_columns(names)};
-    if (hasOwnStar || (viewTable && !_bindings.columnMap.empty())) {
-        for (const auto& mapping : _bindings.columnMap) {
-            if (!isOneOf(mapping.first, names)) names.push_back(mapping.first);
-        }
-        table.sql = mapped_table(stored, names);
+    if (viewTable && (_bindings.present || !_bindings.columnMap.empty() || !_bindings.starColumns.empty())) {
+        return view_table(item.getName(), stored, scope);
     }
-    table.sql += " AS " + QuoteSqlName(table.name);
-    scope.AddTable(table.name, as_columns(names));
-    return table;
+    const std::vector<Column> columns = as_columns(columns_of(stored));
+    if (columns.empty()) refuseStatement("no such table: " + item.name);
+    scope.AddTable(item.getName(), columns);
+    return {item.getName(), QuoteSqlName(stored) + " AS " + QuoteSqlName(item.getName()), columns};
 }
 
 /// Formulas are worked out in a sub-select, where no other table or alias can capture their names. SQLite flattens it.
-std::string Builder::mapped_table(const std::string& table, const std::vector<std::string>& names) {
+Builder::Table Builder::view_table(const std::string& name, const std::string& stored, Scope& scope) {
+    Table table{name};
+    std::vector<Column> usable;
     std::vector<std::string> items;
-    items.reserve(names.size());
-    for (const std::string& name : names) {
-        items.push_back(formula_to_sql(mapColumnName(name, _bindings.columnMap), columns_of(table)) + " AS " +
-                        QuoteSqlName(name));
+    for (const ViewColumn& column : view_columns(stored)) {
+        _view_names.insert(Utils::ToLower(column.name));
+        if (column.underStar) table.starColumns.push_back({column.name});
+        if (column.source) usable.push_back({column.name});
+        if (!column.source && !column.underStar) continue;
+        const std::string value =
+            column.source ? formula_to_sql(mapColumnName(*column.source, _bindings.columnMap), columns_of(stored))
+                          : "NULL";
+        items.push_back(value + " AS " + QuoteSqlName(column.name));
     }
     for (const std::string& column : _bindings.extraColumns) items.push_back(QuoteSqlName(column));
-    return "(SELECT " + Utils::Join(items, ", ") + " FROM " + QuoteSqlName(table) + ")";
+    scope.AddTable(name, usable);
+    table.sql = "(SELECT " + Utils::Join(items, ", ") + " FROM " + QuoteSqlName(stored) + ") AS " + QuoteSqlName(name);
+    return table;
+}
+
+std::vector<ViewColumn> Builder::view_columns(const std::string& stored) {
+    const std::vector<std::string>& names = _bindings.starColumns.empty() ? columns_of(stored) : _bindings.starColumns;
+    std::vector<ViewColumn> columns;
+    if (_bindings.present) {
+        columns = _bindings.present(names);
+    } else {
+        for (const std::string& name : names) columns.push_back({name, name});
+    }
+    for (const auto& mapping : _bindings.columnMap) {
+        if (!isOneOf(mapping.first, names)) columns.push_back({mapping.first, mapping.first, false});
+    }
+    return columns;
 }
 
 const std::vector<std::string>& Builder::columns_of(const std::string& table) {
@@ -195,7 +202,7 @@ std::string Builder::tableRefToSql(const TableRef* item, const From& from) {
         return out;
     }
     std::vector<std::string> items;
-    for (const TableRef* listed : in_text_order(*item)) items.push_back(tableRefToSql(listed, from));
+    for (const TableRef* listed : item->listInTextOrder()) items.push_back(tableRefToSql(listed, from));
     return Utils::Join(items, ", ");
 }
 

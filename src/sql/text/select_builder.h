@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sql/syntax/select_statement.h"
+#include "sql/text/view_column.h"
 
 namespace sql {
 
@@ -27,6 +28,8 @@ struct Bindings {
     /// table. Asked for the view's table (by its name in the database) and for every other table that the statement
     /// names. Required.
     std::function<std::vector<std::string>(const std::string& table)> columnsOf;
+    /// Renames and orders the columns that `*` stands for. Optional.
+    ColumnPresenter present;
 };
 
 /// The statement as SQLite text with the same meaning. A quoted text that names no column becomes a text constant, and

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sql {
+
+/// A name under which a statement may look for a column of the view.
+struct ViewColumn {
+    std::string name;
+    /// The column that holds the values. Without one, using the name is an error, and under `*` it is NULL.
+    std::optional<std::string> source;
+    bool underStar = true;
+};
+
+/// Given the columns that a view turned out to have, tells how the statement is to see them.
+using ColumnPresenter = std::function<std::vector<ViewColumn>(const std::vector<std::string>& columns)>;
+
+}  // namespace sql
