@@ -126,8 +126,9 @@ void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOpt
 
     const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t first_cell) {
         int index = 0;
-        for (const MappedField& field : _fields)
+        for (const MappedField& field : _fields) {
             insert.BindValue(field.GetValue(cells, row, first_cell, view), ++index);
+        }
         insert.StepStatement();
     });
     batch.EndTransaction();
