@@ -123,13 +123,14 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
         }
     }
 
+    const std::size_t count = elements.Size();
     const std::lock_guard lock(_mutex);
     _replies.push_back(std::move(document));
     for (const Json::Node member : weights.Items()) _weights.add(member["Name"].String(), member["Weight"].Double());
     bool referredTo = false;
     for (const Json::Node element : elements.Items()) referredTo |= _elements.add(element["Name"].String(), element);
     if (!referredTo) _replies.pop_back();
-    return elements.Size();
+    return count;
 }
 
 void MemberStore::fetch_missing(const Names& names, Details details) {
