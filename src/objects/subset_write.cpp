@@ -12,13 +12,22 @@ using Utils::format;
 
 constexpr Source here{"Subset", "Vantrel::Qor::Objects::Subset"};
 
-/// Puts the dimension's name in place of each "%s", escaped where that follows a square bracket.
+std::string escaped_after(char opening, const std::string& name) {
+    switch (opening) {
+        case '[': return Utils::EscapeMdxName(name);
+        case '"': return Utils::EscapeMdxString(name);
+        case '\'': return Utils::replaceString(name, "'", "''");
+        default: return name;
+    }
+}
+
+/// Puts the dimension's name in place of each "%s", escaped for the bracket or quote that stands before it.
 std::string with_dimension(std::string_view mdx, const std::string& dimension) {
     std::string filled;
     std::size_t done = 0;
     for (std::size_t at = 0; (at = mdx.find("%s", done)) != std::string_view::npos; done = at + 2) {
         filled += mdx.substr(done, at - done);
-        filled += at > 0 && mdx[at - 1] == '[' ? Utils::EscapeMdxName(dimension) : dimension;
+        filled += escaped_after(at > 0 ? mdx[at - 1] : ' ', dimension);
     }
     return filled += mdx.substr(done);
 }
@@ -34,7 +43,8 @@ std::string content_json(const SubsetDefn& defn, bool update) {
             std::vector<std::string> bindings;
             bindings.reserve(defn.Members.size());
             for (const auto& member : defn.Members) {
-                bindings.push_back('"' + TM1API::element_bind_path(defn.DimName, defn.HierarchyName, member.Name) + '"');
+                bindings.push_back('"' + TM1API::element_bind_path(defn.DimName, defn.HierarchyName, member.Name) +
+                                   '"');
             }
             return format(R"(,"Elements@odata.bind": [%s ])", Utils::Join(bindings, ","));
         }
