@@ -74,10 +74,6 @@ decltype(auto) Translated(const Call& call) {
         return call();
     } catch (const Utils::Error& error) {
         throw QorObjects::QorError(error.code, error.message, error.details);
-    } catch (std::int32_t) {
-        // The client's only failure that is not a record.
-        throw QorObjects::QorError("Connections", "A stored password cannot be decrypted.",
-                                   "QOR_PASSWORD_KEY and QOR_PASSWORD_IV must be those that it was encrypted with.");
     }
 }
 
