@@ -15,10 +15,20 @@ namespace {
 
 using Utils::QuoteSqlName;
 
+constexpr std::size_t kRandomLength = 12;
+
 /// The random part keeps apart two reads in one clock tick, and two processes on one database file.
 std::string unique_name(std::string_view stem) {
     return Utils::format("%s_%d_%u_%s", stem, Platform::ClockMilliseconds(),
-                         std::hash<std::thread::id>{}(std::this_thread::get_id()), Utils::RandomString(12));
+                         std::hash<std::thread::id>{}(std::this_thread::get_id()), Utils::RandomString(kRandomLength));
+}
+
+/// Whether it is a unique name followed by "_view".
+bool is_view_name(const std::string& name) {
+    const std::vector<std::string> parts = Utils::Split(name, '_');
+    const auto last = parts.rbegin();
+    return parts.size() > 4 && last[0] == "view" && last[1].size() == kRandomLength && Utils::is_number(last[2]) &&
+           Utils::is_number(last[3]);
 }
 
 std::vector<std::string> columns_of(Utils::Connection& connection, const std::string& table) {
@@ -55,7 +65,7 @@ void attempt(const Step& step) noexcept {
 }  // namespace
 
 DatabaseViewWriter::DatabaseViewWriter(const std::shared_ptr<ViewRequestContext>& context)
-    : ViewWriter(context->Defn()), _statement(context->Statement()) {
+    : ViewWriter(context->Defn()), _statement(context->Statement()), _present_columns(context->PresentColumns) {
     const Reporter reporter = ProcessReporter();
     _client = std::make_shared<Utils::DatabaseClient>(context->DatabaseFilePath, reporter.language, reporter.log);
     _table_name = unique_name(_statement->tableName);
@@ -64,6 +74,19 @@ DatabaseViewWriter::DatabaseViewWriter(const std::shared_ptr<ViewRequestContext>
 
 DatabaseViewWriter::~DatabaseViewWriter() {
     DatabaseViewWriter::Close();
+}
+
+bool DatabaseViewWriter::ViewHasBatchNumber() const {
+    return !_cached_view && !HasGroupingOrOrdering(*_statement);
+}
+
+bool DatabaseViewWriter::IsWritersObject(Utils::Connection& connection, const std::string& name) {
+    Utils::Statement view =
+        connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE");
+    view.BindText(name, 1);
+    if (view.Next()) return is_view_name(Utils::ToLower(name));
+    const std::vector<std::string> names = columns_of(connection, name);
+    return !names.empty() && names.back().starts_with(kBatchNumberPrefix);
 }
 
 void DatabaseViewWriter::Prepare(std::vector<MappedField> fields) {
@@ -98,14 +121,15 @@ void DatabaseViewWriter::create_view(const std::string& name) {
     Utils::Connection connection = _client->Open();
 
     sql::Bindings bindings;
-    bindings.tableMap = {{_defn->MethodName, _table_name}, {_statement->tableName, _table_name}};
+    bindings.tableMap = {{_statement->tableName, _table_name}};
     if (_defn->HasMappings()) {
         for (const auto& mapping : _defn->Mappings) {
             bindings.columnMap.emplace_back(mapping.ColumnName, mapping.ResolvedFormula);
             bindings.starColumns.push_back(mapping.ColumnName);
         }
     }
-    if (!_cached_view && !HasGroupingOrOrdering(*_statement)) bindings.extraColumns = {_batch_number_field};
+    bindings.present = _present_columns;
+    if (ViewHasBatchNumber()) bindings.extraColumns = {_batch_number_field};
     bindings.columnsOf = [&](const std::string& table) {
         std::vector<std::string> names = columns_of(connection, table);
         if (names.empty() || !names.back().starts_with(kBatchNumberPrefix)) return names;
@@ -121,6 +145,12 @@ void DatabaseViewWriter::create_view(const std::string& name) {
 void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOptions& options) {
     Utils::Connection connection = _client->Open();
     Utils::Transaction batch = connection.BeginTransaction();
+    if (options.FilterByBatch && options.BatchNumber == 0) {
+        // Without it, answering each batch would scan all those before it.
+        connection.Execute(Utils::format("CREATE INDEX IF NOT EXISTS %s ON %s (%s)",
+                                         QuoteSqlName(_table_name + "_batches"), QuoteSqlName(_table_name),
+                                         QuoteSqlName(_batch_number_field)));
+    }
     Utils::Statement insert = connection.Prepare(_insert_sql);
     insert.BindInt64(static_cast<std::int64_t>(options.BatchNumber), static_cast<int>(_fields.size()) + 1);
 

@@ -1,0 +1,67 @@
+#include "host/sql_query/member_selection.h"
+
+#include <unordered_set>
+
+#include "foundation/escape.h"
+#include "foundation/strings.h"
+
+namespace Vantrel::Qor {
+
+using namespace QorObjects;
+using Utils::replaceString;
+
+namespace {
+
+bool selects_all_members(const QorDimensionDefn& dimension) {
+    return (!dimension.Members || dimension.Members->empty()) && dimension.MDX.value_or("").empty() &&
+           dimension.Subset.value_or("").empty() && dimension.LibraryToMDX().empty();
+}
+
+}  // namespace
+
+std::optional<MemberSelection> MemberSelection::OfSetText(std::string text) {
+    Utils::trim(text);
+    constexpr std::pair<std::string_view, MemberSelectionMethod> kPrefixes[] = {
+        {"mdx:", MemberSelectionMethod::MDX}, {"subset:", MemberSelectionMethod::Subset}};
+    for (const auto& [prefix, method] : kPrefixes) {
+        if (Utils::EqualsIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix)) {
+            return MemberSelection{method, text.substr(prefix.size())};
+        }
+    }
+    return std::nullopt;
+}
+
+MemberSelection MemberSelection::OfPattern(const QorDimensionDefn& dimension, const std::string& pattern) {
+    std::string hierarchy = "[" + Utils::EscapeMdxName(dimension.Name) + "]";
+    if (!dimension.HierarchyName.empty() && dimension.HierarchyName != dimension.Name) {
+        hierarchy += ".[" + Utils::EscapeMdxName(dimension.HierarchyName) + "]";
+    }
+    // Members lists an element once under each of its parents, which is right only if the published view does so too.
+    const std::string set = selects_all_members(dimension) ? hierarchy + ".Members" : "TM1SubsetAll(" + hierarchy + ")";
+    return {.method = MemberSelectionMethod::MDX,
+            .value =
+                "TM1FILTERBYPATTERN(" + set + ", '" + replaceString(replaceString(pattern, "%", "*"), "'", "''") + "')",
+            .isPattern = true,
+            // The server's own wildcards cannot be escaped.
+            .isExact = pattern.find_first_of("*?") == std::string::npos};
+}
+
+MemberSelection MemberSelection::OfMembers(std::vector<std::string> names) {
+    MemberSelection selection;
+    std::unordered_set<std::string> seen;
+    for (std::string& name : names) {
+        // To the server, names that differ in blanks and letter case are one member.
+        if (Utils::trim(name).empty() || !seen.insert(Utils::ToLower(replaceString(name, " ", ""))).second) continue;
+        selection.members.push_back(std::move(name));
+    }
+    return selection;
+}
+
+void Utility::Dimension::AssignMemberSelection(QorDimensionDefn& dimension, const MemberSelection& selection) {
+    dimension.Library = nullptr;
+    dimension.Members = std::make_shared<QorDimensionMemberList>(selection.members);
+    dimension.MDX = selection.method == MemberSelectionMethod::MDX ? selection.value : "";
+    dimension.Subset = selection.method == MemberSelectionMethod::Subset ? selection.value : "";
+}
+
+}  // namespace Vantrel::Qor

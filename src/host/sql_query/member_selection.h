@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qor/definitions.h"
+
+namespace Vantrel::Qor {
+
+/// The members of a dimension that a condition asks for.
+struct MemberSelection {
+    QorObjects::MemberSelectionMethod method = QorObjects::MemberSelectionMethod::MemberList;
+    /// The MDX set or the subset's name.
+    std::string value;
+    std::vector<std::string> members;
+    /// Made from a LIKE.
+    bool isPattern = false;
+    /// False when it may hold more members than the condition admits.
+    bool isExact = true;
+
+    /// What a text such as "mdx:{...}" or "subset:Top10" selects; none for any other text.
+    static std::optional<MemberSelection> OfSetText(std::string text);
+    static MemberSelection OfPattern(const QorObjects::QorDimensionDefn& dimension, const std::string& pattern);
+    /// Keeps each member once.
+    static MemberSelection OfMembers(std::vector<std::string> names);
+};
+
+namespace Utility::Dimension {
+
+/// Replaces whatever the dimension selected.
+void AssignMemberSelection(QorObjects::QorDimensionDefn& dimension, const MemberSelection& selection);
+
+}  // namespace Utility::Dimension
+}  // namespace Vantrel::Qor

@@ -1,0 +1,265 @@
+#include "host/sql_query/narrowing.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "foundation/format.h"
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "host/boundary.h"
+#include "host/sql_query/member_selection.h"
+#include "sql/syntax/walk.h"
+
+namespace Vantrel::Qor::Managed {
+namespace {
+
+using namespace QorObjects;
+using namespace sql;
+using Utils::EqualsIgnoringCase;
+
+enum class Axis { Rows, Titles, Columns };
+
+struct Dimension {
+    QorDimensionDefn* defn;
+    Axis axis;
+    std::string cleanName;
+    /// False when a mapping puts something else than the members' names into the column of this name.
+    bool showsNames = true;
+    bool isNarrowed = false;
+};
+
+bool is_comparison(const Expr& expr) {
+    constexpr OperatorType kNamed[] = {OP_NOTEQUALS, OP_LESSEQ, OP_GREATEREQ, OP_LIKE, OP_NOT_LIKE, OP_IN, OP_BETWEEN};
+    return expr.isCharOp('=') || expr.isCharOp('<') || expr.isCharOp('>') ||
+           std::any_of(std::begin(kNamed), std::end(kNamed), [&](OperatorType op) { return expr.isOperator(op); });
+}
+
+bool is_text(const Expr& expr) {
+    return expr.isType(EXPR_COLUMN_REF) && expr.quoting == Quoting::Single;
+}
+
+/// What a comparison holds its left operand against.
+std::vector<Expr*> values_of(Expr& comparison) {
+    std::vector<Expr*> values;
+    if (comparison.operand2) values.push_back(comparison.operand2.get());
+    for (ExprPtr& item : comparison.list) values.push_back(item.get());
+    return values;
+}
+
+class Narrower {
+public:
+    Narrower(PublishedView& view, SelectStatement& statement, const MemberReader& readMembers)
+        : _view(view), _statement(statement), _query(statement.innermostQuery()), _readMembers(readMembers) {
+        add_dimensions(view.defn->RowDims, Axis::Rows);
+        add_dimensions(view.defn->TitleDims, Axis::Titles);
+        add_dimensions(view.defn->ColumnDims, Axis::Columns);
+    }
+
+    void Narrow() {
+        int reads = 0;
+        walkAndChange(_statement, {.onExpr = [&](Expr& expr) { settle_member_names(expr); },
+                                   .onTable = [&](TableRef& table) { reads += _view.IsNamedBy(table); }});
+
+        const std::vector<Expr*> terms = operandsOf(OP_AND, _query.where.get());
+        if (reads == 1 && keeps_every_row_of_the_view()) {
+            // Sets go first: only the server can apply them, while the database can do every other condition.
+            for (Expr* term : terms) apply(*term, set_of(*term));
+            for (Expr* term : terms) apply(*term, members_of(*term));
+        }
+        refuse_sets_left_over();
+
+        const bool allApplied = std::all_of(terms.begin(), terms.end(),
+                                            [](const Expr* term) { return term->isType(EXPR_APPLIED_CONDITION); });
+        if (_statement.rowLimit > 0 || _query.where) _view.defn->RowLimit = reads == 1 && allApplied ? safe_limit() : 0;
+    }
+
+private:
+    struct Choice {
+        Dimension* dimension;
+        MemberSelection selection;
+    };
+
+    template <class Defn>
+    void add_dimensions(const std::shared_ptr<std::vector<std::shared_ptr<Defn>>>& list, Axis axis) {
+        if (!list) return;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            QorDimensionDefn& defn = Required((*list)[i], "An item of a list");
+            // Off the rows, a numeric column named like the dimension holds values, and it is what the name means.
+            const PublishedView::Column* column = _view.FindColumn(defn.Name);
+            if (axis != Axis::Rows && column && EqualsIgnoringCase(column->type, "Numeric")) continue;
+            _dimensions.push_back(
+                {&defn, axis, Utils::clean_name(defn.Name), axis != Axis::Rows || shows_names(defn, i)});
+        }
+    }
+
+    bool shows_names(const QorDimensionDefn& row, std::size_t index) const {
+        if (!_view.HasMappings()) return true;
+        for (const auto& item : *_view.defn->Mappings) {
+            const QorMapping& mapping = Required(item, "An item of a list");
+            if (!EqualsIgnoringCase(Utils::clean_name(mapping.ColumnName), Utils::clean_name(row.Name))) continue;
+            const std::string formula = Utils::replaceString(mapping.Formula, "${.", "${");
+            const auto is = [&](const char* field) {
+                return EqualsIgnoringCase(formula, Utils::format("${RowDimensions[%u].%s}", index, field));
+            };
+            return is("ID") || (is("Name") && row.Caption.empty() && row.Alias.empty());
+        }
+        return true;
+    }
+
+    Dimension* dimension_named_by(const Expr* operand) {
+        if (!operand || !operand->isType(EXPR_COLUMN_REF)) return nullptr;
+        const std::string name = Utils::clean_name(operand->name);
+        for (Dimension& dimension : _dimensions) {
+            if (EqualsIgnoringCase(dimension.defn->Name, operand->name)) return &dimension;
+        }
+        for (Dimension& dimension : _dimensions) {
+            if (!name.empty() && EqualsIgnoringCase(dimension.cleanName, name)) return &dimension;
+        }
+        return nullptr;
+    }
+
+    /// A text that a dimension is compared with is a member's name, also when a column is called the same.
+    void settle_member_names(Expr& expr) {
+        if (!is_comparison(expr)) return;
+        const auto is_constant = [&](const Expr& operand) {
+            return operand.isLiteral() || (is_text(operand) && !dimension_named_by(&operand));
+        };
+        if (expr.isCharOp('=') && is_constant(*expr.operand1) && !is_text(*expr.operand2) &&
+            dimension_named_by(expr.operand2.get())) {
+            std::swap(expr.operand1, expr.operand2);
+            if (is_text(*expr.operand2) && _view.FindColumn(expr.operand2->name)) return;
+        }
+        if (!dimension_named_by(expr.operand1.get())) return;
+        for (Expr* value : values_of(expr)) {
+            if (is_text(*value)) value->kind = EXPR_LITERAL_STRING;
+        }
+    }
+
+    /// An outer join that adds rows without the view must meet the condition itself.
+    bool keeps_every_row_of_the_view() const {
+        const JoinDefinition* join = _query.from->join.get();
+        return !join || (join->kind != JOIN_OUTER && join->kind != JOIN_RIGHT && join->kind != JOIN_RIGHT_OUTER);
+    }
+
+    /// The dimension of the view that a condition is about. In a join a bare name may be the other table's.
+    Dimension* subject_of(const Expr& condition) {
+        Dimension* dimension = condition.isType(EXPR_OPERATOR) ? dimension_named_by(condition.operand1.get()) : nullptr;
+        if (!dimension || dimension->isNarrowed) return nullptr;
+        const TableRef& from = *_query.from;
+        const std::optional<std::string>& qualifier = condition.operand1->table;
+        if (!qualifier) return from.join ? nullptr : dimension;
+        return EqualsIgnoringCase(*qualifier, (from.join ? *from.join->left : from).getName()) ? dimension : nullptr;
+    }
+
+    /// The text of a constant. A number is the text that the database would compare a text column with.
+    std::optional<std::string> constant_of(const Expr& value) {
+        if (value.isType(EXPR_LITERAL_STRING)) return value.name;
+        if (value.isType(EXPR_LITERAL_INT)) return std::to_string(value.intValue);
+        if (value.isType(EXPR_LITERAL_FLOAT)) {
+            const std::string text = Utils::NumberText(value.doubleValue);
+            return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+        }
+        const bool isQuoted = value.isType(EXPR_COLUMN_REF) && value.quoting == Quoting::Double;
+        if (!isQuoted || _query.from->join || dimension_named_by(&value) || _view.FindColumn(value.getCleanName())) {
+            return std::nullopt;
+        }
+        return value.name;
+    }
+
+    std::optional<Choice> set_of(const Expr& term) {
+        Dimension* dimension = term.isCharOp('=') ? subject_of(term) : nullptr;
+        const auto text = dimension ? constant_of(*term.operand2) : std::nullopt;
+        const auto selection = text ? MemberSelection::OfSetText(*text) : std::nullopt;
+        if (!selection || selection->value.empty()) return std::nullopt;
+        return Choice{dimension, *selection};
+    }
+
+    std::optional<Choice> members_of(Expr& term) {
+        const std::vector<Expr*> alternatives = operandsOf(OP_OR, &term);
+        Dimension* dimension = subject_of(*alternatives.front());
+        if (!dimension || !dimension->showsNames) return std::nullopt;
+        if (term.isOperator(OP_LIKE)) {
+            const auto pattern = constant_of(*term.operand2);
+            if (!pattern) return std::nullopt;
+            return Choice{dimension, MemberSelection::OfPattern(*dimension->defn, *pattern)};
+        }
+
+        std::vector<std::string> names;
+        for (Expr* condition : alternatives) {
+            const bool lists = condition->isCharOp('=') || (condition->isOperator(OP_IN) && !condition->subquery);
+            if (!lists || subject_of(*condition) != dimension) return std::nullopt;
+            for (const Expr* value : values_of(*condition)) {
+                auto name = constant_of(*value);
+                if (!name || (condition->isCharOp('=') && MemberSelection::OfSetText(*name))) return std::nullopt;
+                names.push_back(std::move(*name));
+            }
+        }
+        MemberSelection selection = MemberSelection::OfMembers(std::move(names));
+        if (selection.members.empty()) return std::nullopt;
+        return Choice{dimension, std::move(selection)};
+    }
+
+    void apply(Expr& term, const std::optional<Choice>& choice) {
+        if (!choice) return;
+        Dimension& dimension = *choice->dimension;
+        Utility::Dimension::AssignMemberSelection(*dimension.defn, choice->selection);
+        if (dimension.axis == Axis::Titles) fix_title(*dimension.defn, choice->selection);
+        dimension.isNarrowed = true;
+        _view.columnsAreNarrowed = _view.columnsAreNarrowed || dimension.axis == Axis::Columns;
+        if (!choice->selection.isExact) return;
+        term.kind = EXPR_APPLIED_CONDITION;
+        term.opKind = OP_NONE;
+        term.operand1 = term.operand2 = {};
+        term.list.clear();
+    }
+
+    /// A title is the first member of its selection. With none it would fall back on the dimension's default member.
+    void fix_title(QorDimensionDefn& title, const MemberSelection& selection) const {
+        const bool isList = selection.method == MemberSelectionMethod::MemberList;
+        MemberSelection found = isList ? selection : MemberSelection::OfMembers(_readMembers(title));
+        if (found.members.empty() || (found.members.size() > 1 && (isList || selection.isPattern))) {
+            FailQuery(Utils::format("The condition on title dimension [%s] selects %u members; it must select one.",
+                                    title.Name, found.members.size()));
+        }
+        found.members.resize(1);
+        Utility::Dimension::AssignMemberSelection(title, found);
+    }
+
+    /// The database would compare such a text as it stands, and find nothing.
+    void refuse_sets_left_over() {
+        walk(_statement, {.onExpr = [&](const Expr& expr) {
+                 const Dimension* dimension = is_comparison(expr) ? dimension_named_by(expr.operand1.get()) : nullptr;
+                 if (dimension && expr.operand2 && MemberSelection::OfSetText(expr.operand2->name)) {
+                     FailQuery("The selection [" + expr.operand2->name + "] cannot be applied to dimension [" +
+                               dimension->defn->Name + "] in this statement.");
+                 }
+             }});
+    }
+
+    /// The limit, when the answer is simply the first rows of the view; else 0.
+    std::int32_t safe_limit() const {
+        if (!_query.limit || _query.limit->offset > 0 ||
+            _query.limit->limit > std::numeric_limits<std::int32_t>::max()) {
+            return 0;
+        }
+        SelectStatement unlimited = _query;
+        unlimited.limit.reset();
+        return needsWholeView(unlimited) ? 0 : static_cast<std::int32_t>(_query.limit->limit);
+    }
+
+    PublishedView& _view;
+    SelectStatement& _statement;
+    /// The query that reads the view.
+    SelectStatement& _query;
+    const MemberReader& _readMembers;
+    std::vector<Dimension> _dimensions;
+};
+
+}  // namespace
+
+void NarrowView(PublishedView& view, SelectStatement& statement, const MemberReader& readMembers) {
+    Narrower(view, statement, readMembers).Narrow();
+}
+
+}  // namespace Vantrel::Qor::Managed

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/error.h"
+#include "host/sql_query/result_columns.h"
+#include "qor/callbacks.h"
+#include "sql/database/connection.h"
+
+namespace Vantrel::Qor::Managed {
+
+/// The "ErrorInfo" member of a document: the success form for null.
+std::string WriteErrorInfo(const Utils::Error* error);
+
+/// The JSON document that answers an SQL query, on its way to the host's stream: a head, rows, a tail, and then
+/// Succeed; or Fail at any point. Whatever has happened before, either of those two completes a valid document.
+class ResultStream {
+public:
+    explicit ResultStream(OutputStream& output) : _output(output) {}
+
+    void WriteHead(std::string_view cube, std::string_view view, const std::vector<ResultColumn>& columns);
+
+    /// Writes the statement's rows, one cell for each type, and hands them to the host.
+    void WriteRows(Utils::Statement& rows, const std::vector<DataType>& types);
+    /// Rows that are JSON already, separated by commas.
+    void WriteRows(std::string_view rows);
+    /// One row that holds the expressions' own texts; nothing is evaluated.
+    void WriteConstantRow(const sql::ExprList& selectList);
+
+    /// An empty id and a count of 0 are left out.
+    void WriteTail(std::string_view cellsetId = {}, std::int32_t rowCount = 0);
+
+    void Succeed();
+    /// When it is the host's stream that failed, nothing more is written, and that failure is thrown instead.
+    void Fail(const Utils::Error& error);
+
+private:
+    enum class Stage { Start, Rows, End };
+
+    void start_row();
+    void end_row();
+    void finish(const Utils::Error* error);
+    void send();
+
+    OutputStream& _output;
+    std::exception_ptr _outputFailure;
+    Stage _stage = Stage::Start;
+    bool _hasRows = false;
+    std::string _buffer;
+    /// How much of the buffer is whole pieces; a failure discards the rest.
+    std::size_t _complete = 0;
+};
+
+}  // namespace Vantrel::Qor::Managed
