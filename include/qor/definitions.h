@@ -25,7 +25,7 @@ struct QOR_API TM1AttributeDefn : QorBase {
 using TM1AttributeDefns = std::vector<std::shared_ptr<TM1AttributeDefn>>;
 
 /// An attribute to read with each member: an element attribute, or one of "MemberWeight", "MemberType", "MemberIndex",
-/// "MemberLevel", "MemberDepth" and "ParentID".
+/// "MemberLevel" and "ParentID". "MemberDepth" has no value; it asks for the subset's `DimensionMemberDepth`.
 struct QOR_API QorAttributeDefn : TM1AttributeDefn {};
 using QorAttributeDefns = std::vector<std::shared_ptr<QorAttributeDefn>>;
 

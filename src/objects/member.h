@@ -67,6 +67,9 @@ public:
     void parse(const Definitions::SubsetDefn& defn, Json::Node element, bool allAttributes = false,
                const Utils::Dictionary<Attribute>* attributeTypes = nullptr);
 
+    /// Sets `Weight`, and shows it in the attribute "MemberWeight" if the member has that.
+    void SetWeight(double weight);
+
     /// Writes name, type and components, to any depth, into the object that a rapidjson writer has open.
     template <class Writer>
     void Serialize(Writer& writer) const;

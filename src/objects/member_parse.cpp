@@ -14,6 +14,7 @@ using Utils::Variant;
 constexpr const char* kLevel = "MemberLevel";
 constexpr const char* kType = "MemberType";
 constexpr const char* kIndex = "MemberIndex";
+constexpr const char* kWeight = "MemberWeight";
 
 MemberType type_of(Json::Node type) {
     if (!type.IsString()) return MemberType::Unknown;
@@ -126,6 +127,16 @@ void parse_parents(Member& member, const SubsetDefn& defn, Json::Node element, b
 }
 
 }  // namespace
+
+void Member::SetWeight(double weight) {
+    Weight = weight;
+    for (auto& attribute : Attributes) {
+        // Replaced, not changed: copies of this member share it.
+        if (EqualsIgnoringCase(attribute->Name, kWeight)) {
+            attribute = std::make_shared<Attribute>(attribute->Name, weight, AttributeType::Numeric);
+        }
+    }
+}
 
 void Member::parse(const SubsetDefn& defn, Json::Node element, bool allAttributes,
                    const Utils::Dictionary<Attribute>* attributeTypes) {

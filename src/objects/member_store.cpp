@@ -109,6 +109,8 @@ void MemberStore::Load(const SubsetDefn& defn, const MemberList& members) {
     }
     if (defn.DisplayWeight) {
         for (const auto& member : members) member->Weight = find_weight(member->Name).value_or(0);
+        // The nested members keep the weight under their own parent, but may only now have got their attributes.
+        for (const auto& member : all) member->SetWeight(member->Weight);
     }
     if (defn.IncludeHierarchy) ExpandMembers(defn, members);
 }
@@ -138,7 +140,7 @@ Member MemberStore::FindMember(const SubsetDefn& defn, const std::string& name, 
 
 std::shared_ptr<Member> MemberStore::make_ancestor(const SubsetDefn& defn, const std::string& name) const {
     auto ancestor = std::make_shared<Member>(FindMember(defn, name, nullptr));
-    if (defn.DisplayWeight) ancestor->Weight = find_weight(name).value_or(0);
+    if (defn.DisplayWeight) ancestor->SetWeight(find_weight(name).value_or(0));
     if (!defn.IncludeAttributesInHierarchy) ancestor->Attributes.clear();
     for (const auto& attribute : ancestor->Attributes) attribute->Type = AttributeType::String;
     return ancestor;

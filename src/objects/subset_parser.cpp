@@ -125,7 +125,7 @@ void SubsetParser::weigh(Member& member, const Member* parent) const {
     if (_firstWeights.empty()) return;
     const double* weight =
         parent ? _edgeWeights.lookup(edge_key(member.Name, parent->Name)) : _firstWeights.lookup(member.Name);
-    if (weight) member.Weight = *weight;
+    if (weight) member.SetWeight(*weight);
 }
 
 }  // namespace Vantrel::Qor::Objects

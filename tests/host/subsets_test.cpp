@@ -71,18 +71,24 @@ TEST_F(Subsets, MembersCarryTypedAttributesAndRelativesWithAndWithoutTheCache) {
     }
 }
 
-TEST_F(Subsets, NestedMembersKeepFractionalWeights) {
+TEST_F(Subsets, FlatAndNestedMembersKeepFractionalWeights) {
     server.AddDimension("Share").Consolidate("Total", {{"Half", 2.5}, {"Minus", -1}});
     const auto defn = Defn("Share", {"Total", "Half", "Minus"});
-    defn->BreakHierarchy = false;
     Append(defn->Attributes).Name = "MemberWeight";
-    const auto subset = qor().GetSubset(defn);
-    ASSERT_THAT(IdsOf(subset->Members), ElementsAre("Total"));
-    const auto& children = subset->Members->at(0)->Children;
-    EXPECT_EQ(Named(children, "Half")->Weight, 2.5);
-    EXPECT_EQ(Named(Named(children, "Half")->Attributes, "MemberWeight")->Value, Decimal(2.5));
-    EXPECT_EQ(Named(Named(children, "Minus")->Attributes, "MemberWeight")->Value, -1);
-    EXPECT_EQ(Named(children, "Half")->Type, QorMemberType::Unknown);
+    for (const bool cached : {false, true}) {
+        config->CacheSettings->All = cached;
+        Start();
+        for (const bool flat : {false, true}) {
+            defn->BreakHierarchy = flat;
+            const auto subset = qor().GetSubset(defn);
+            ASSERT_EQ(subset->Members->size(), flat ? 3U : 1U);
+            const auto& members = flat ? subset->Members : subset->Members->at(0)->Children;
+            EXPECT_EQ(Named(members, "Half")->Weight, 2.5);
+            EXPECT_EQ(Named(Named(members, "Half")->Attributes, "MemberWeight")->Value, Decimal(2.5));
+            EXPECT_EQ(Named(Named(members, "Minus")->Attributes, "MemberWeight")->Value, -1);
+            EXPECT_EQ(Named(members, "Half")->Type, QorMemberType::Unknown);
+        }
+    }
 }
 
 TEST_F(Subsets, AreStoredChangedAndDeletedUnderTheNamesTheHostWrote) {
