@@ -19,7 +19,19 @@ constexpr double kDecimalLimit = 0x1p96;
 
 std::string without_exponent(double number) {
     std::array<char, 400> text;  // The smallest double takes 326 characters.
-    return {text.data(), std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed).ptr};
+    const auto written = [&](std::chars_format format) {
+        return std::string(text.data(), std::to_chars(text.data(), text.data() + text.size(), number, format).ptr);
+    };
+    if (std::fabs(number) < 1e16) return written(std::chars_format::fixed);
+
+    // From here on the fixed form spells out the binary value, and 1e23 would be 99999999999999991611392.
+    std::string digits = written(std::chars_format::scientific);
+    const std::size_t exponent = digits.find('e');
+    const std::size_t length = std::stoul(digits.substr(exponent + 1)) + (number < 0 ? 2 : 1);
+    digits.resize(exponent);
+    std::erase(digits, '.');
+    digits.resize(length, '0');
+    return digits;
 }
 
 template <class... Cases>
@@ -52,13 +64,13 @@ BoxedValue BoxedValue::FromDecimal(double value) {
 }
 
 std::string BoxedValue::ToString() const {
-    return std::visit(Overloaded{[](std::monostate) { return std::string(); },
-                                 [](bool flag) { return std::string(flag ? "True" : "False"); },
-                                 [](double number) { return Utils::NumberText(number); },
-                                 [](Decimal decimal) { return without_exponent(decimal.Number); },
-                                 [](const std::string& text) { return text; },
-                                 [](auto integer) { return std::to_string(integer); }},
-                      _value);
+    return std::visit(
+        Overloaded{[](std::monostate) { return std::string(); },
+                   [](bool flag) { return std::string(flag ? "True" : "False"); },
+                   [](double number) { return Utils::NumberText(number); },
+                   [](Decimal decimal) { return without_exponent(decimal.Number); },
+                   [](const std::string& text) { return text; }, [](auto integer) { return std::to_string(integer); }},
+        _value);
 }
 
 double BoxedValue::ToDouble() const {

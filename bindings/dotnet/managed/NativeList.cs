@@ -1,0 +1,103 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Linq;
+
+namespace Vantrel.Qor.Interop
+{
+    /// <summary>Base of the library's lists. It is the native list itself, not a copy: a change shows in its owner.</summary>
+    public abstract class NativeList<T> : NativeObject, IList<T>, IReadOnlyList<T>
+    {
+        internal NativeList(IntPtr handle, bool owned) : base(handle, owned) {}
+
+        internal abstract int NativeCount();
+        internal abstract T NativeGet(int index);
+        internal abstract void NativeSet(int index, T item);
+        internal abstract void NativeInsert(int index, T item);
+        internal abstract void NativeRemove(int index);
+
+        public int Count
+        {
+            get { return NativeCount(); }
+        }
+
+        bool ICollection<T>.IsReadOnly
+        {
+            get { return false; }
+        }
+
+        public T this[int index]
+        {
+            get { return NativeGet(index); }
+            set { NativeSet(index, value); }
+        }
+
+        public void Add(T item)
+        {
+            NativeInsert(Count, item);
+        }
+
+        public void AddRange(IEnumerable<T> items)
+        {
+            // They may be this list's own.
+            foreach (T item in items.ToArray()) Add(item);
+        }
+
+        public void Insert(int index, T item)
+        {
+            NativeInsert(index, item);
+        }
+
+        public void RemoveAt(int index)
+        {
+            NativeRemove(index);
+        }
+
+        public bool Remove(T item)
+        {
+            int index = IndexOf(item);
+            if (index >= 0) NativeRemove(index);
+            return index >= 0;
+        }
+
+        public void Clear()
+        {
+            for (int index = Count - 1; index >= 0; --index) NativeRemove(index);
+        }
+
+        public bool Contains(T item)
+        {
+            return IndexOf(item) >= 0;
+        }
+
+        public int IndexOf(T item)
+        {
+            for (int index = 0, count = Count; index < count; ++index)
+            {
+                if (Equals(NativeGet(index), item)) return index;
+            }
+            return -1;
+        }
+
+        public void CopyTo(T[] array, int arrayIndex)
+        {
+            var items = new List<T>(Count);
+            foreach (T item in this) items.Add(item);
+            items.CopyTo(array, arrayIndex);
+        }
+
+        public IEnumerator<T> GetEnumerator()
+        {
+            for (int index = 0, count = Count; index < count; ++index)
+            {
+                yield return NativeGet(index);
+                if (Count != count) throw new InvalidOperationException("The list has changed during its enumeration.");
+            }
+        }
+
+        IEnumerator IEnumerable.GetEnumerator()
+        {
+            return GetEnumerator();
+        }
+    }
+}

@@ -1,0 +1,180 @@
+using System;
+using System.Collections;
+using System.Collections.Concurrent;
+using System.Globalization;
+using System.Linq.Expressions;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using System.Text;
+using QorObjects;
+
+namespace Vantrel.Qor.Interop
+{
+    /// <summary>Turns .NET values into the forms that native/crossing.h describes, and back.</summary>
+    internal static class Wire
+    {
+        // As in include/qor/base.h.
+        enum BoxedType { Null, Boolean, Int32, Int64, UInt32, UInt64, Double, Decimal, String }
+
+        const long NullNumber = long.MinValue;
+
+        static readonly CultureInfo Invariant = CultureInfo.InvariantCulture;
+        static readonly Encoding OneBytePerCharacter =
+            Encoding.GetEncoding("ISO-8859-1", EncoderFallback.ExceptionFallback, DecoderFallback.ExceptionFallback);
+        static readonly ConcurrentDictionary<IntPtr, Func<IntPtr, NativeObject>> ConstructorsByName =
+            new ConcurrentDictionary<IntPtr, Func<IntPtr, NativeObject>>();
+
+        internal static byte[] FromString(string text)
+        {
+            return Pack(text, Encoding.UTF8);
+        }
+
+        internal static string ToString(IntPtr text)
+        {
+            return text == IntPtr.Zero ? null : Encoding.UTF8.GetString(ToBytes(text));
+        }
+
+        internal static byte[] FromByteString(string bytes)
+        {
+            return Pack(bytes, OneBytePerCharacter);
+        }
+
+        internal static string ToByteString(IntPtr text)
+        {
+            return text == IntPtr.Zero ? null : OneBytePerCharacter.GetString(ToBytes(text));
+        }
+
+        internal static byte[] ToBytes(IntPtr text)
+        {
+            var bytes = new byte[Marshal.ReadInt32(text)];
+            Marshal.Copy(text + sizeof(int), bytes, 0, bytes.Length);
+            return bytes;
+        }
+
+        internal static byte[] FromBoxed(object value)
+        {
+            switch (Convert.GetTypeCode(value))
+            {
+                case TypeCode.Empty:
+                case TypeCode.DBNull: return null;
+                case TypeCode.Boolean: return Box(BoxedType.Boolean, value);
+                case TypeCode.SByte:
+                case TypeCode.Byte:
+                case TypeCode.Int16:
+                case TypeCode.UInt16:
+                case TypeCode.Int32: return Box(BoxedType.Int32, Convert.ToInt32(value));
+                case TypeCode.Int64: return Box(BoxedType.Int64, Convert.ToInt64(value));
+                case TypeCode.UInt32: return Box(BoxedType.UInt32, Convert.ToUInt32(value));
+                case TypeCode.UInt64: return Box(BoxedType.UInt64, Convert.ToUInt64(value));
+                case TypeCode.Double: return Box(BoxedType.Double, BitConverter.DoubleToInt64Bits((double)value));
+                // A cast would turn 0.1f into 0.10000000149.
+                case TypeCode.Single: return FromBoxed(double.Parse(((float)value).ToString("R", Invariant), Invariant));
+                case TypeCode.Decimal: return Box(BoxedType.Decimal, value);
+                case TypeCode.Char:
+                case TypeCode.String: return Box(BoxedType.String, value);
+                default:
+                    throw new InvalidCastException("A value is null, a boolean, a number or a text, not a " +
+                                                   value.GetType() + ".");
+            }
+        }
+
+        internal static object ToBoxed(IntPtr boxed)
+        {
+            string text = ToString(boxed);
+            if (text == null) return null;
+            string content = text.Substring(1);
+            switch ((BoxedType)(text[0] - '0'))
+            {
+                case BoxedType.Boolean: return bool.Parse(content);
+                case BoxedType.Int32: return int.Parse(content, Invariant);
+                case BoxedType.Int64: return long.Parse(content, Invariant);
+                case BoxedType.UInt32: return uint.Parse(content, Invariant);
+                case BoxedType.UInt64: return ulong.Parse(content, Invariant);
+                case BoxedType.Double: return BitConverter.Int64BitsToDouble(long.Parse(content, Invariant));
+                case BoxedType.Decimal: return decimal.Parse(content, NumberStyles.Float, Invariant);
+                default: return content;
+            }
+        }
+
+        internal static long FromNullable<T>(T? value) where T : struct
+        {
+            return value.HasValue ? Convert.ToInt64(value.Value, Invariant) : NullNumber;
+        }
+
+        internal static T? ToNullable<T>(long number) where T : struct
+        {
+            if (number == NullNumber) return null;
+            return (T)(typeof(T).IsEnum ? Enum.ToObject(typeof(T), number) : Convert.ChangeType(number, typeof(T)));
+        }
+
+        internal static long FromDate(DateTime date)
+        {
+            return date.Year * 10000 + date.Month * 100 + date.Day;
+        }
+
+        internal static DateTime ToDate(long digits)
+        {
+            return new DateTime((int)(digits / 10000), (int)(digits / 100 % 100), (int)(digits % 100));
+        }
+
+        internal static QorQueryOptions[] FromOptions(QorQueryOptions? options)
+        {
+            return options.HasValue ? new[] { options.Value } : null;
+        }
+
+        internal static HandleRef FromTable(IDictionary entries)
+        {
+            if (entries == null) return FromObject(null);
+            var table = new NativeTable();
+            foreach (DictionaryEntry entry in entries) table.Add(entry.Key, (QorBase)entry.Value);
+            return FromObject(table);
+        }
+
+        internal static HandleRef FromObject(NativeObject obj)
+        {
+            return ReferenceEquals(obj, null) ? default(HandleRef) : obj.swigCPtr;
+        }
+
+        /// <summary>Takes over a handle. The result is of the native object's run-time class.</summary>
+        internal static T ToObject<T>(IntPtr handle) where T : NativeObject
+        {
+            if (handle == IntPtr.Zero) return null;
+            IntPtr name = Declared<T>.IsQorBase ? Bridge.qor_class_name(handle) : IntPtr.Zero;
+            if (name == IntPtr.Zero) return (T)Declared<T>.Constructor(handle);
+            NativeObject obj = ConstructorsByName.GetOrAdd(
+                name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true)))(handle);
+            MemoryPacing.Notice(obj);
+            return (T)obj;
+        }
+
+        static class Declared<T>
+        {
+            internal static readonly bool IsQorBase = typeof(QorBase).IsAssignableFrom(typeof(T));
+            internal static readonly Func<IntPtr, NativeObject> Constructor = ConstructorOf(typeof(T));
+        }
+
+        static Func<IntPtr, NativeObject> ConstructorOf(Type type)
+        {
+            ConstructorInfo constructor = type.GetConstructor(BindingFlags.Instance | BindingFlags.NonPublic, null,
+                                                              new[] { typeof(IntPtr), typeof(bool) }, null);
+            ParameterExpression handle = Expression.Parameter(typeof(IntPtr));
+            return Expression.Lambda<Func<IntPtr, NativeObject>>(
+                Expression.New(constructor, handle, Expression.Constant(true)), handle).Compile();
+        }
+
+        static byte[] Box(BoxedType type, object content)
+        {
+            return FromString((char)('0' + type) + Convert.ToString(content, Invariant));
+        }
+
+        static byte[] Pack(string text, Encoding encoding)
+        {
+            if (text == null) return null;
+            int count = encoding.GetByteCount(text);
+            var packed = new byte[sizeof(int) + count];
+            BitConverter.GetBytes(count).CopyTo(packed, 0);
+            encoding.GetBytes(text, 0, text.Length, packed, sizeof(int));
+            return packed;
+        }
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "qor/qor.h"
+
+/// How values and failures cross between the assembly and the library. managed/Wire.cs and managed/Bridge.cs are the
+/// other side.
+namespace Vantrel::Qor::Interop {
+
+/// What a .NET object owns: one share of a native object. It points at the `QorBase` of an object that has one.
+using Handle = std::shared_ptr<void>;
+
+template <class T>
+using Root = std::conditional_t<std::is_base_of_v<QorObjects::QorBase, T>, QorObjects::QorBase, T>;
+
+/// Bytes behind their count, which takes four bytes. The null pointer is the null text.
+using Text = const char*;
+
+/// A nullable integer, boolean or enumeration, or a date as the digits yyyymmdd.
+using Number = long long;
+inline constexpr Number kNullNumber = std::numeric_limits<Number>::min();
+
+/// Has the exception that is being handled thrown in .NET, once the current call has returned there.
+void ReportFailure() noexcept;
+
+/// Makes objects of the run-time type `type` arrive as the .NET class `name`.
+bool RegisterClass(const std::type_info& type, const char* name);
+
+std::string Pack(std::string_view bytes);
+
+void Decode(Text wire, std::string& value);
+void Decode(Text wire, QorObjects::NullableString& value);
+void Decode(Text wire, QorObjects::BoxedValue& value);
+void Decode(Number wire, QorObjects::QorDate& value);
+void Decode(const QorQueryOptions* wire, std::optional<QorQueryOptions>& value);
+
+template <class T>
+void Decode(Number wire, std::optional<T>& value) {
+    if (wire != kNullNumber) value = static_cast<T>(wire);
+}
+
+template <class T>
+void Decode(void* wire, T*& object) {
+    if (!wire) throw QorObjects::NullReferenceError("An object that is needed is null.");
+    object = static_cast<T*>(static_cast<Root<T>*>(static_cast<Handle*>(wire)->get()));
+}
+
+template <class T>
+void Decode(void* wire, std::shared_ptr<T>& value) {
+    if (!wire) return;
+    T* object = nullptr;
+    Decode(wire, object);
+    value = std::shared_ptr<T>(*static_cast<Handle*>(wire), object);
+}
+
+// An encoded text lasts until the thread encodes the next one.
+Text Encode(const std::string& value);
+Text Encode(const QorObjects::NullableString& value);
+Text Encode(const QorObjects::BoxedValue& value);
+Number Encode(const QorObjects::QorDate& value);
+
+template <class T>
+Number Encode(const std::optional<T>& value) {
+    return value ? static_cast<Number>(*value) : kNullNumber;
+}
+
+/// The .NET object that is made of the handle releases it.
+template <class T>
+void* Encode(const std::shared_ptr<T>& value) {
+    return value ? new Handle(value, static_cast<Root<T>*>(value.get())) : nullptr;
+}
+
+/// Takes over an object that has just been constructed.
+template <class T>
+void* Encode(T* object) {
+    return Encode(std::shared_ptr<T>(object));
+}
+
+/// Decodes an argument; false when a failure has been reported instead.
+template <class Wire, class Value>
+bool Take(Wire wire, Value& value) noexcept {
+    try {
+        Decode(wire, value);
+        return true;
+    } catch (...) {
+        ReportFailure();
+        return false;
+    }
+}
+
+/// Encodes a result, or reports why it cannot.
+template <class Value>
+auto Give(const Value& value) noexcept -> decltype(Encode(value)) {
+    try {
+        return Encode(value);
+    } catch (...) {
+        ReportFailure();
+        return {};
+    }
+}
+
+/// Position `index` of a list, where `beyond` positions after the last item count too.
+template <class List>
+auto Position(List& list, std::int32_t index, std::size_t beyond = 0) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size() + beyond) throw std::out_of_range("index");
+    return list.begin() + index;
+}
+
+template <class Item>
+std::shared_ptr<std::vector<Item>> CloneList(const std::vector<Item>& list) {
+    auto copy = std::make_shared<std::vector<Item>>(list);
+    if constexpr (!std::is_same_v<Item, std::string>) copy = Extensions::Clone(copy);
+    return copy;
+}
+
+}  // namespace Vantrel::Qor::Interop
+
+namespace QorObjects {
+
+/// The name by which SWIG knows the lists, so that their classes come to lie in this namespace.
+template <class Item>
+using ListOf = std::vector<Item>;
+
+}  // namespace QorObjects

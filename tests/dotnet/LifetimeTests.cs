@@ -1,0 +1,82 @@
+using System;
+using System.Linq;
+using System.Threading;
+using QorObjects;
+using Vantrel.Qor;
+
+static class LifetimeTests
+{
+    // Mono takes whatever on a stack looks like a reference for one, so garbage is made on a thread that has ended.
+    static T Apart<T>(Func<T> make)
+    {
+        T made = default(T);
+        var thread = new Thread(() => made = make());
+        thread.Start();
+        thread.Join();
+        Host.Collect();
+        return made;
+    }
+
+    // It also leaves its host undisposed, with the cache's thread running, for the end of the process to deal with.
+    public static void CorlenOutlivesTheReferencesToItsHolders()
+    {
+        WeakReference logger = null;
+        Corlen qor = Apart(() =>
+        {
+            var host = new Host();
+            logger = new WeakReference(host.Logger);
+            return host.Qor;
+        });
+        Check.That(!logger.IsAlive, "the holders have been collected");
+        Check.Equal(69m, qor.GetView(Host.Helmets()).RowSet.Rows[0].Columns[0].Value);
+        QorError error = Check.Throws<QorError>(() => qor.TM1CubeDelete(""));
+        Check.That(!error.Message.Contains("Unknown error"), "the message texts are there");
+    }
+
+    public static void APartOutlivesItsParentAndItsHost()
+    {
+        WeakReference parent = null;
+        QorColumns cells = Apart(() =>
+        {
+            using (var host = new Host())
+            {
+                QorView view = host.Qor.GetView(Host.Helmets());
+                parent = new WeakReference(view);
+                return view.RowSet.Rows[0].Columns;
+            }
+        });
+        Check.That(!parent.IsAlive, "the view has been collected");
+        Check.Equal(3139.5m, cells[1].Value);
+    }
+
+    public static void DroppedViewsAreCollectedThoughTheHostAllocatesNothing()
+    {
+        var row = new QorRow { Columns = new QorColumns(Enumerable.Repeat(new QorColumn(), 1000)) };
+        var view = new QorView { RowSet = { Rows = new QorRows(Enumerable.Repeat(row, 60)) } };
+        Host.Collect();
+        int before = GC.CollectionCount(0);
+        for (int count = 0; count < 4; ++count) view.Clone();
+        Check.That(GC.CollectionCount(0) > before, "240,000 cells bring about a collection");
+    }
+
+    public static void DisposingIsSafeTwiceAndDuringACall()
+    {
+        Check.Equal(2, Apart(() =>
+        {
+            var host = new Host();
+            QorView view = host.Qor.GetView(Host.Helmets(), created =>
+            {
+                host.Dispose();
+                Host.Collect();
+            });
+            return view.RowSet.Rows.Count;
+        }));
+
+        var disposed = new Host();
+        disposed.Dispose();
+        Host.Collect();
+        Check.Equal(false, disposed.Qor.IsConnected());
+        Check.Equal(null, disposed.Config.GetQorConfig());
+        Check.Throws<NullReferenceException>(() => disposed.Qor.GetView(Host.Helmets()));
+    }
+}
