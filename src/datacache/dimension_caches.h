@@ -1,10 +1,10 @@
 #pragma once
 
-#include <compare>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "datacache/cache_base.h"
 #include "objects/member_store.h"
@@ -24,7 +24,10 @@ public:
         std::string dimension;
         std::string hierarchy;
 
-        auto operator<=>(const Key&) const = default;
+        bool operator<(const Key& other) const {
+            return std::tie(connection, dimension, hierarchy) <
+                   std::tie(other.connection, other.dimension, other.hierarchy);
+        }
     };
 
     /// Null when there is no entry, or its time is up.
