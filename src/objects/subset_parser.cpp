@@ -16,6 +16,23 @@ std::string edge_key(std::string_view element, std::string_view parent) {
     return (std::string(element) += '\0') += parent;
 }
 
+/// Members of equal names keep their order.
+void sort(MemberList& members, SortDirectionType direction) {
+    if (std::is_sorted(members.begin(), members.end(), Subset::MemberOrder{direction})) return;
+
+    // The keys lie side by side: following each member's pointer for every comparison is what makes a long list slow.
+    std::vector<std::pair<std::string, std::shared_ptr<Member>>> keyed;
+    keyed.reserve(members.size());
+    for (auto& member : members) {
+        std::string key = Utils::ToLower(member->Name);
+        keyed.emplace_back(std::move(key), std::move(member));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [direction](const auto& a, const auto& b) {
+        return direction == SortDirectionType::ASC ? a.first < b.first : b.first < a.first;
+    });
+    for (std::size_t i = 0; i < members.size(); ++i) members[i] = std::move(keyed[i].second);
+}
+
 }  // namespace
 
 SubsetParser::SubsetParser(Subset& subset, const Definitions::SubsetDefn& defn, const QueryOptions& options)
@@ -51,12 +68,8 @@ std::size_t SubsetParser::parse(const Utils::SharedText& reply) {
 }
 
 void SubsetParser::Sort() {
-    if (_defn.SortDirection == SortDirectionType::None) return;
-
-    // Stable, so that members of equal names keep their reply order.
-    const Subset::MemberOrder order{_defn.SortDirection};
-    std::stable_sort(_subset.Members.begin(), _subset.Members.end(), order);
-    for (Member* parent : _parents) std::stable_sort(parent->Children.begin(), parent->Children.end(), order);
+    sort(_subset.Members, _defn.SortDirection);
+    for (Member* parent : _parents) sort(parent->Children, _defn.SortDirection);
 }
 
 void SubsetParser::parse_hierarchy(Json::Node hierarchy) {

@@ -269,6 +269,19 @@ Subset nested(const std::vector<std::string>& elements) {
     return subset;
 }
 
+TEST(SubsetOrder, IgnoresLetterCaseAndKeepsEqualNamesInReplyOrder) {
+    const auto reply = std::make_shared<std::string>(
+        R"({"Elements":[{"Name":"b"},{"Name":"A"},{"Name":"é"},{"Name":"C"},{"Name":"a"}]})");
+    for (const auto& [direction, expected] :
+         {std::pair{SortDirectionType::ASC, "A a b C é"}, std::pair{SortDirectionType::DESC, "é C b A a"}}) {
+        SubsetDefn defn;
+        defn.SortDirection = direction;
+        Subset subset;
+        subset.parse(defn, reply);
+        EXPECT_EQ(outline(subset.Members), expected);
+    }
+}
+
 TEST(SubsetNesting, HangsAMemberUnderItsNearestOpenParent) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"x/0/P", "P/1", "y/0/P"}, "x P(y)"},
