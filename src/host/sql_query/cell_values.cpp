@@ -6,13 +6,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 
 #include "datetime/formats.h"
 #include "foundation/escape.h"
 #include "foundation/format.h"
 #include "foundation/numbers.h"
 #include "foundation/strings.h"
+#include "host/sql_query/query_failure.h"
 #include "platform/ole_date.h"
 
 namespace Vantrel::Qor::Managed {
@@ -69,7 +69,7 @@ void append_boolean(std::string& out, std::string text) {
 }
 
 dates::datetime date_of_number(double days) {
-    if (!Platform::FromOleDate(days)) throw std::runtime_error(Utils::format("[%s] is not a legal OLE date.", days));
+    if (!Platform::FromOleDate(days)) FailQuery(Utils::format("[%s] is not a legal OLE date.", days));
     dates::datetime date{.year = 1899, .month = 12, .day = 30};
     dates::FromVariantTime(days, date);
     return date;
@@ -87,8 +87,7 @@ dates::datetime date_of_text(std::string text) {
     } else if (!hasCentury) {
         date.year += date.year < 30 ? 2000 : 1900;
     }
-    if (!fits || !dates::IsValidDateTime(date))
-        throw std::runtime_error("[" + text + "] is not a valid date and time.");
+    if (!fits || !dates::IsValidDateTime(date)) FailQuery("[" + text + "] is not a valid date and time.");
     return date;
 }
 
@@ -130,7 +129,7 @@ std::string ValidUtf8(std::string_view text) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    if (valid_length(text) < text.size()) throw std::runtime_error("A text of the result is not valid UTF-8.");
+    if (valid_length(text) < text.size()) FailQuery("A text of the result is not valid UTF-8.");
     out += '"';
     Utils::AppendEscapedJson(out, text);
     out += '"';

@@ -93,18 +93,22 @@ private:
         }
     }
 
-    bool shows_names(const QorDimensionDefn& row, std::size_t index) const {
-        if (!_view.HasMappings()) return true;
+    const QorMapping* find_mapping(const std::string& name) const {
+        if (!_view.HasMappings()) return nullptr;
         for (const auto& item : *_view.defn->Mappings) {
             const QorMapping& mapping = Required(item, "An item of a list");
-            if (!EqualsIgnoringCase(Utils::clean_name(mapping.ColumnName), Utils::clean_name(row.Name))) continue;
-            const std::string formula = Utils::replaceString(mapping.Formula, "${.", "${");
-            const auto is = [&](const char* field) {
-                return EqualsIgnoringCase(formula, Utils::format("${RowDimensions[%u].%s}", index, field));
-            };
-            return is("ID") || (is("Name") && row.Caption.empty() && row.Alias.empty());
+            if (EqualsIgnoringCase(Utils::clean_name(mapping.ColumnName), Utils::clean_name(name))) return &mapping;
         }
-        return true;
+        return nullptr;
+    }
+
+    bool shows_names(const QorDimensionDefn& row, std::size_t index) const {
+        const QorMapping* mapping = find_mapping(row.Name);
+        const auto shows = [&](const char* field) {
+            return EqualsIgnoringCase(Utils::replaceString(mapping->Formula, "${.", "${"),
+                                      Utils::format("${RowDimensions[%u].%s}", index, field));
+        };
+        return !mapping || shows("ID") || (shows("Name") && row.Caption.empty() && row.Alias.empty());
     }
 
     Dimension* dimension_named_by(const Expr* operand) {
@@ -203,6 +207,7 @@ private:
     void apply(Expr& term, const std::optional<Choice>& choice) {
         if (!choice) return;
         Dimension& dimension = *choice->dimension;
+        if (dimension.axis == Axis::Columns) check_mapped_positions(*dimension.defn, choice->selection);
         Utility::Dimension::AssignMemberSelection(*dimension.defn, choice->selection);
         if (dimension.axis == Axis::Titles) fix_title(*dimension.defn, choice->selection);
         dimension.isNarrowed = true;
@@ -212,6 +217,21 @@ private:
         term.opKind = OP_NONE;
         term.operand1 = term.operand2 = {};
         term.list.clear();
+    }
+
+    /// Mappings address columns by position, so one that is named after a member must keep that member in its place.
+    void check_mapped_positions(const QorDimensionDefn& dimension, const MemberSelection& selection) const {
+        if (!_view.HasMappings() || !dimension.Members) return;
+        const bool isList = selection.method == MemberSelectionMethod::MemberList;
+        for (std::size_t i = 0; i < dimension.Members->size(); ++i) {
+            const std::string& member = (*dimension.Members)[i];
+            const bool stays =
+                isList && (i >= selection.members.size() || EqualsIgnoringCase(selection.members[i], member));
+            if (!stays && find_mapping(member)) {
+                FailQuery("The condition on dimension [" + dimension.Name + "] would put other values into column [" +
+                          member + "].");
+            }
+        }
     }
 
     /// A title is the first member of its selection. With none it would fall back on the dimension's default member.

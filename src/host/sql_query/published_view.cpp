@@ -34,10 +34,6 @@ std::vector<bool> pair_by_name(std::vector<sql::ViewColumn>& announced, const st
 
 }  // namespace
 
-void FailQuery(std::string message) {
-    throw Utils::Error{.section = Section::SQL, .message = std::move(message)};
-}
-
 PublishedView PublishedView::Find(const std::string& name, PublishedViewCallbacks& host) {
     const auto published = host.GetPublishedView(name);
     if (!published) FailQuery("View [" + name + "] not found.");
@@ -86,8 +82,24 @@ std::vector<sql::ViewColumn> PublishedView::pair_columns(const std::vector<std::
     return announced;
 }
 
+/// The server leaves out a column without values when it is told to, and all of them from a result without rows.
+void PublishedView::mark_empty_columns(std::vector<sql::ViewColumn>& announced) const {
+    const auto is_numeric = [&](std::size_t i) { return Utils::EqualsIgnoringCase(columns[i].type, "Numeric"); };
+    bool hasValues = false;
+    for (std::size_t i = 0; i < announced.size(); ++i) hasValues = hasValues || (announced[i].source && is_numeric(i));
+    if (HasMappings() || columnsAreNarrowed || (hasValues && !defn->SuppressZerosOnColumns)) return;
+
+    std::unordered_set<std::string> dimensions;
+    ForEach(defn->CubeDimensions(),
+            [&](const QorDimensionDefn& dimension) { dimensions.insert(ToLower(Utils::clean_name(dimension.Name))); });
+    for (sql::ViewColumn& column : announced) {
+        column.isEmpty = !column.source && !dimensions.contains(ToLower(Utils::clean_name(column.name)));
+    }
+}
+
 std::vector<sql::ViewColumn> PublishedView::Present(const std::vector<std::string>& read) const {
     std::vector<sql::ViewColumn> shown = pair_columns(read);
+    mark_empty_columns(shown);
     std::unordered_set<std::string> names;
     for (sql::ViewColumn& column : shown) {
         while (!names.insert(ToLower(column.name)).second) column.name += "#" + std::to_string(names.size());

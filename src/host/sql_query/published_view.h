@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "host/sql_query/query_failure.h"
 #include "qor/callbacks.h"
 #include "sql/syntax/select_statement.h"
 #include "sql/text/view_column.h"
 
 namespace Vantrel::Qor::Managed {
-
-/// Fails an SQL query with an error record that has nothing but a message.
-[[noreturn]] void FailQuery(std::string message);
 
 /// What the host tells about the view that a statement names.
 struct PublishedView {
@@ -41,6 +39,7 @@ struct PublishedView {
     std::vector<sql::ViewColumn> Present(const std::vector<std::string>& read) const;
 
 private:
+    void mark_empty_columns(std::vector<sql::ViewColumn>& announced) const;
     std::vector<sql::ViewColumn> pair_columns(const std::vector<std::string>& read) const;
 };
 

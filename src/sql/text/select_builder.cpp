@@ -157,7 +157,7 @@ Builder::Table Builder::view_table(const std::string& name, const std::string& s
     for (const ViewColumn& column : view_columns(stored)) {
         _view_names.insert(Utils::ToLower(column.name));
         if (column.underStar) table.starColumns.push_back({column.name});
-        if (column.source) usable.push_back({column.name});
+        if (column.source || column.isEmpty) usable.push_back({column.name});
         if (!column.source && !column.underStar) continue;
         const std::string value =
             column.source ? formula_to_sql(mapColumnName(*column.source, _bindings.columnMap), columns_of(stored))

@@ -13,6 +13,8 @@ struct ViewColumn {
     /// The column that holds the values. Without one, using the name is an error, and under `*` it is NULL.
     std::optional<std::string> source;
     bool underStar = true;
+    /// It has no source only because it has no values, so its name stands for NULL.
+    bool isEmpty = false;
 };
 
 /// Given the columns that a view turned out to have, tells how the statement is to see them.

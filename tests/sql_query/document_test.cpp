@@ -1,0 +1,199 @@
+#include "query_fixture.h"
+
+namespace Vantrel::Qor::Testing {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const std::string kSuccess =
+    R"("ErrorInfo" : {"Success":true,"ErrorCode":"","Details":"","Message":"","Method":"","StackTrace":""}})";
+const std::string kOneRow = " FROM Sales WHERE Region = 'France' AND Product = 'Helmet' AND Year = 2018";
+
+struct Recorder : OutputStream {
+    void Write(const char* data, std::size_t size) override {
+        if (pieces.size() == failAt) throw std::range_error("the client has gone");
+        pieces.emplace_back(data, size);
+    }
+    void Flush() override { flushed = pieces.size(); }
+
+    std::vector<std::string> pieces;
+    std::size_t flushed = 0;
+    std::size_t failAt = SIZE_MAX;
+};
+
+using Document = QueryFixture;
+
+TEST_F(Document, IsWrittenCharacterForCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SELECT Product, Revenue AS r FROM sales WHERE Region = 'France' AND Year = 2018 AND Units BETWEEN 43 AND 65",
+         R"({"Results":{"CubeName":"Sales","ViewName":"sales","Columns":[{"Name":"Product","DataType":"String","ColumnType":"Column"},)"
+         R"({"Name":"r","DataType":"Numeric","ColumnType":"Alias"}],"Rows":[[{"Value":"Helmet"},{"Value":1956.5}],)"
+         R"([{"Value":"Lock [Pro]"},{"Value":1633.5}],[{"Value":"27\" Wheel"},{"Value":5200.0}]]},)" +
+             kSuccess},
+        {"SELECT 1, 'a', UCASE('b');",
+         R"({"Results":{"CubeName":"","ViewName":"","Columns":[{"Name":"1","DataType":"Numeric","ColumnType":"Column"},)"
+         R"({"Name":"","DataType":"String","ColumnType":"Column"},{"Name":"Expr 1","DataType":"Unknown","ColumnType":"Expression"}],)"
+         R"("Rows":[[{"Value":1},{"Value":"a"},{"Value":"UCASE"}]]},)" +
+             kSuccess},
+        {"CREATE TABLE t (a INT)", R"({"Results":{"CubeName":"","ViewName":"","Columns":[],"Rows":[]},)" + kSuccess},
+        {"SELECT * FROM 'No \"such\"'",
+         R"({ "Results": {"CubeName":"","ViewName":"","Columns":[],"Rows":[]},"ErrorInfo" : {"Success":false,"ErrorCode":"",)"
+         R"("Details":"","Message":"View [No \"such\"] not found.","Method":"","StackTrace":""}})"},
+    };
+    for (const auto& [sql, document] : cases) EXPECT_EQ(Query(sql).text, document);
+
+    defn = nullptr;
+    EXPECT_THAT(Query("SELECT 7 FROM Sales").text, HasSubstr(R"("CubeName":"","ViewName":"Sales")"));
+    EXPECT_THAT(RowsOf("SELECT 7, Region FROM Sales"), ElementsAre("7|Region"));
+}
+
+TEST_F(Document, NamesAndTypesColumns) {
+    EXPECT_THAT(
+        Query("SELECT MAX(Units), LCASE(Region) l, Units + 1, 5 five, 1.5, (SELECT 1), units, CONVERT('2019-01-02', "
+              "SQL_DATE)" +
+              kOneRow)
+            .columns,
+        ElementsAre("Expr 1:Numeric:Expression", "l:String:Expression", "Expr 2:Unknown:Expression",
+                    "five:Numeric:Alias", ":String:", ":String:", "units:Numeric:Column", "Expr 3:Date:Expression"));
+    Announce({"Region:text", "Units:boolean"});
+    EXPECT_THAT(
+        Query("SELECT *" + kOneRow).text,
+        HasSubstr(R"("DataType":"boolean","ColumnType":"Column"}],"Rows":[[{"Value":"France"},{"Value":"43.0"}]])"));
+    EXPECT_THAT(RowsOf("SELECT Units" + kOneRow), ElementsAre("true"));
+}
+
+TEST_F(Document, WritesCellsByTheirType) {
+    const struct {
+        const char *type, *value, *json;
+    } cases[] = {
+        {"Numeric", "7", "7"},
+        {"Numeric", "-7.0", "-7.0"},
+        {"Numeric", "0.1 + 0.2", "0.30000000000000004"},
+        {"Numeric", "9007199254740993", "9007199254740993"},
+        {"Numeric", "'9007199254740993'", "9007199254740993"},
+        {"Numeric", "1000000000000000000000000.0", "1e24"},
+        {"Numeric", "'2.50 kg'", "2.5"},
+        {"Numeric", "'abc'", "0"},
+        {"Numeric", "LOG(0)", "null"},
+        {"String", "0.1 + 0.2", R"("0.30000000000000004")"},
+        {"String", "'tab\t\x01\\é'", R"("tab\t\u0001\\é")"},
+        {"String", "NULL", "null"},
+        {"Boolean", "0", "false"},
+        {"Boolean", "' TRUE '", "true"},
+        {"Boolean", "'yes'", "null"},
+        {"DateTime", "43831.5", R"("20200101T120000Z")"},
+        {"DateTime", "'0'", R"("18991230T000000Z")"},
+        {"DateTime", "'10:30:00'", R"("19000101T103000Z")"},
+        {"DateTime", "TIMESTAMPADD(SQL_TSI_DAY, 1, '2019-02-28T23:59:01')", R"("20190301T235901Z")"},
+        {"Date", "'04-Mar-19'", R"("20190304T000000Z")"},
+        {"Date", "''", R"("")"},
+    };
+    for (const auto& c : cases) {
+        Announce({std::string("Revenue:") + c.type});
+        const Answer answer =
+            Query(std::string("SELECT Revenue FROM (SELECT ") + c.value + " AS Revenue" + kOneRow + ") s");
+        EXPECT_THAT(answer.text, HasSubstr(std::string(R"("Rows":[[{"Value":)") + c.json + "}]]")) << c.value;
+    }
+}
+
+TEST_F(Document, ReportsFailuresInBand) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"SELECT * FROM Sales WHERE Units != 1", "SQL is invalid."},
+        {"SELECT * FROM Sales, Other", "Unknown table."},
+        {"SELECT 1 UNION SELECT Units FROM Sales", "Unknown table."},
+        {"SELECT Units FROM Sales GROUP BY 2", "GROUP BY"},
+        {"SELECT SUM(Untis) FROM Sales", "no such column: Untis"},
+        {"SELECT unheard_of(1) FROM Sales", "no such function"},
+        {"SELECT * FROM '\xFF'", "View [\xEF\xBF\xBD] not found."},
+        {"SELECT 1 AS '\xFF' FROM Sales", "UTF-8"},
+        {"SELECT CONVERT(99999999, SQL_TIMESTAMP)" + kOneRow, "OLE date"},
+        {"SELECT CONVERT('31/02/2019', SQL_TIMESTAMP)" + kOneRow, "not a valid date"},
+        {"SELECT YEAR(Region) FROM Sales", "France"},
+        {"CREATE TABLE a (x INT); CREATE TABLE b (x INT)", "one statement"},
+    };
+    for (const auto& [sql, message] : cases) EXPECT_THAT(FailureOf(sql), HasSubstr(message));
+    EXPECT_THAT(Objects(), IsEmpty());
+}
+
+TEST_F(Document, KeepsTheRowsBeforeALateFailure) {
+    // Cutting the first character of Österreich in two makes a text that is not UTF-8.
+    const Answer cut = Query("SELECT Units, LEFT(Region, 1) FROM Sales");
+    EXPECT_FALSE(cut.success);
+    EXPECT_EQ(cut.rows.size(), 64U);
+
+    config->ViewChunkSize = 200;
+    Start();
+    server.Inject(standin::Nth(1, "$skip=400"), standin::Fault::CutOff);
+    const Answer lost = Query("SELECT * FROM Sales");
+    EXPECT_FALSE(lost.success);
+    EXPECT_EQ(lost.rows.size(), 200U);
+    EXPECT_THAT(Objects(), IsEmpty());
+}
+
+TEST_F(Document, GoesOutWhileTheViewIsRead) {
+    config->ViewChunkSize = 200;
+    Recorder output;
+    qor().QorViewBySql("SELECT Units FROM Sales", output, *this, context);
+    EXPECT_THAT(output.pieces, ElementsAre(testing::EndsWith(R"("Rows":[)"), testing::StartsWith("[{"),
+                                           testing::StartsWith(",[{"), "]}," + kSuccess));
+    EXPECT_EQ(output.flushed, 4U);
+}
+
+TEST_F(Document, TheHostsOwnFailuresReachItUnchanged) {
+    Recorder output;
+    EXPECT_THROW(qor().QorViewBySql("SELECT * FROM Throws", output, *this, context), std::logic_error);
+    EXPECT_EQ(Answer(output.pieces.at(0)).message, "the host's own failure");
+    EXPECT_THROW(qor().QorViewBySql("SELECT 1", output, *this, nullptr), QorObjects::NullReferenceError);
+
+    for (const std::size_t failAt : {0, 1, 2}) {
+        Recorder broken;
+        broken.failAt = failAt;
+        EXPECT_THROW(qor().QorViewBySql("SELECT * FROM Sales", broken, *this, context), std::range_error);
+        EXPECT_THAT(Objects(), IsEmpty());
+    }
+}
+
+using Confinement = QueryFixture;
+
+TEST_F(Confinement, SqlReachesOnlyItsViewAndTheTablesOfHosts) {
+    EnableCache();
+    RowsOf("SELECT * FROM Sales WHERE Region = 'Japan'");
+    const std::string cached = Objects().at(0);
+    for (const std::string& sql : {
+             std::string("CREATE TABLE mine (Region TEXT)"),
+             std::string("INSERT INTO mine SELECT CONVERT(7, SQL_VARCHAR)"),
+             std::string("UPDATE mine SET Region = 'Kenya' WHERE Region = '7'"),
+             std::string("CREATE VIEW ours AS SELECT * FROM mine"),
+             "CREATE VIEW theirs AS SELECT Region FROM \"" + cached + "\"",
+         }) {
+        RowsOf(sql);
+    }
+    EXPECT_THAT(RowsOf("SELECT COUNT(*) FROM Sales s JOIN ours o ON s.Region = o.Region"), ElementsAre("32"));
+    const Rows before = Objects();
+
+    for (const std::string& table :
+         {"\"" + cached + "\"", std::string("theirs"), std::string("sqlite_master"), std::string("SQLITE_SCHEMA"),
+          std::string("pragma_table_list"), std::string("dbstat")}) {
+        for (const std::string& sql : {
+                 "SELECT * FROM Sales JOIN " + table + " ON 1",
+                 "SELECT (SELECT COUNT(*) FROM " + table + ")" + kOneRow,
+                 "SELECT 1 FROM Sales UNION SELECT 2 FROM " + table,
+                 "INSERT INTO mine SELECT COUNT(*) FROM " + table,
+                 "DELETE FROM mine WHERE EXISTS (SELECT 1 FROM " + table + ")",
+                 "DELETE FROM main." + table,
+                 "UPDATE " + table + " SET Region = 'x'",
+                 "DROP TABLE " + table,
+             }) {
+            FailureOf(sql);
+        }
+    }
+    EXPECT_THAT(Objects(), testing::IsSupersetOf(before));
+    EXPECT_EQ(RowsOf("SELECT * FROM Sales WHERE Region = 'Japan'"),
+              Expected("SELECT * FROM Sales WHERE Region = 'Japan'"));
+    for (const char* sql : {"DELETE FROM mine", "DROP VIEW theirs", "DROP TABLE mine"}) RowsOf(sql);
+}
+
+}  // namespace
+}  // namespace Vantrel::Qor::Testing
