@@ -18,10 +18,6 @@ std::string undouble(std::string_view text) {
     return Utils::replaceString(text, R"(\\)", R"(\)");
 }
 
-const char* json_bool(bool flag) {
-    return flag ? "true" : "false";
-}
-
 std::string datasource_json(const ProcessDatasourceDefn& source) {
     std::string json = format(R"({"Type" : "%s")", EscapeJson(source.Type));
     const auto add = [&](const char* key, std::string_view text) {
@@ -34,7 +30,7 @@ std::string datasource_json(const ProcessDatasourceDefn& source) {
     add("userName", source.Username);
     add("password", source.Password);
     if (source.Type == "ODBC") {
-        json += format(R"(, "usesUnicode" : %s)", json_bool(source.Unicode));
+        json += format(R"(, "usesUnicode" : %s)", Utils::BoolText(source.Unicode));
     } else if (source.Type == "TM1CubeView") {
         add("view", source.View);
     } else if (source.Type == "TM1DimensionSubset") {
@@ -114,7 +110,7 @@ void ProcessDefn::SerializeJSON(bool update) const {
     add_procedure("DataProcedure", Data);
     add_procedure("EpilogProcedure", Epilog);
     members.push_back(format(R"( "DataSource" : %s)", datasource_json(*Datasource)));
-    members.push_back(format(R"( "HasSecurityAccess" : %s)", json_bool(HasSecurityAccess)));
+    members.push_back(format(R"( "HasSecurityAccess" : %s)", Utils::BoolText(HasSecurityAccess)));
     members.push_back(format(R"( "Parameters" : [%s])", parameters_json(Parameters)));
     members.push_back(format(R"( "VariablesUIData": [%s])", wizard_columns_json(columns)));
     members.push_back(format(R"( "UIData": "%s")", EscapeJson(WizardText(UIData))));

@@ -32,14 +32,14 @@ bool is_one_of(char c, std::string_view set) {
 /// The directive at the start of the text, which begins with "%".
 std::optional<Directive> read_directive(std::string_view text) {
     std::size_t at = 1;
-    const auto skip_digits = [&] {
+    const auto skipDigits = [&] {
         for (const std::size_t end = at + kMostWidthDigits; at < end && at < text.size() && IsDigit(text[at]);) ++at;
     };
     while (at < text.size() && is_one_of(text[at], kFlags)) ++at;
-    skip_digits();
+    skipDigits();
     if (text.substr(at).starts_with('.')) {
         ++at;
-        skip_digits();
+        skipDigits();
     }
     const std::string_view shape = text.substr(1, at - 1);
     for (const std::string_view length : kLengths) {

@@ -54,7 +54,9 @@ std::uint64_t LeadingUint64(std::string_view text) {
     return leading<std::uint64_t>(text);
 }
 double LeadingDouble(std::string_view text) {
-    return leading<double>(text);
+    // Or a name such as "Infrastructure" or "Nantes" would be read as infinity or NaN.
+    const auto number = leading<double>(text);
+    return std::isfinite(number) ? number : 0;
 }
 
 std::int64_t TruncateToInt64(double number) {

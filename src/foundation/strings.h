@@ -23,6 +23,12 @@ std::string ReadStreamHead(const SharedText& stream);
 constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+constexpr bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool IsWhiteSpace(char c) {
+    return kWhiteSpace.find(c) != std::string_view::npos;
+}
 constexpr char ToLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -31,6 +37,11 @@ constexpr char ToUpper(char c) {
 }
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
+
+/// As JSON writes it.
+constexpr const char* BoolText(bool flag) {
+    return flag ? "true" : "false";
+}
 
 /// Three-way comparison ignoring letter case.
 int stringICompare(std::string_view a, std::string_view b);

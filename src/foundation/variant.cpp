@@ -3,6 +3,7 @@
 #include "foundation/format.h"
 #include "foundation/json.h"
 #include "foundation/numbers.h"
+#include "foundation/strings.h"
 
 namespace Vantrel::Qor::Utils {
 
@@ -42,7 +43,7 @@ std::string Variant::GetString() const {
     switch (type) {
         case ValueType::String: return text;
         case ValueType::Double: return format("%f", value.real);
-        case ValueType::Boolean: return value.boolean ? "true" : "false";
+        case ValueType::Boolean: return BoolText(value.boolean);
         case ValueType::Int32:
         case ValueType::Int64: return std::to_string(GetInt64());
         case ValueType::Uint32:

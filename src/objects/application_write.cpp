@@ -68,7 +68,7 @@ std::string content_of(const Application& document, bool patch) {
 
     // The decoder stops at the first character that it does not know, which would upload a part as the whole.
     std::string base64 = document.Data;
-    std::erase_if(base64, [](char c) { return Utils::kWhiteSpace.find(c) != std::string_view::npos; });
+    std::erase_if(base64, Utils::IsWhiteSpace);
     std::string content = Utils::Base64Decode(Utils::rtrim(base64, "="));
     if ((content.size() * 4 + 2) / 3 != base64.size()) refuse(patch, "The document's content is not base64.");
     return content;
@@ -112,8 +112,9 @@ void Application::write(bool patch) const {
     if (ApplicationType == "Document") return write_document(patch);
 
     const Pointer pointer = pointer_of(*this, patch);
-    const std::string body = format(R"({ "@odata.type": "#ibm.tm1.api.v1.%s", "Name": "%s", "%s": "%s" })", pointer.type,
-                                    EscapeJson(working_name(*this, patch)), pointer.targetKey, pointer.target);
+    const std::string body =
+        format(R"({ "@odata.type": "#ibm.tm1.api.v1.%s", "Name": "%s", "%s": "%s" })", pointer.type,
+               EscapeJson(working_name(*this, patch)), pointer.targetKey, pointer.target);
     if (patch && pointer.replaces) Delete();
     API->post(build_url(TM1Path) + "/Contents", body);
 }

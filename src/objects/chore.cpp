@@ -31,7 +31,7 @@ std::string chore_json(const Definitions::ChoreDefn& defn) {
     tasks.reserve(defn.Tasks.size());
     for (const auto& task : defn.Tasks) tasks.push_back(task_json(task));
     return format(R"({ "Name" : "%s", "StartTime" : "%s", "Active" : %s, "Frequency" : "%s", "Tasks" : [%s ] })",
-                  EscapeJson(defn.Name), EscapeJson(defn.StartTime), defn.Active ? "true" : "false",
+                  EscapeJson(defn.Name), EscapeJson(defn.StartTime), Utils::BoolText(defn.Active),
                   EscapeJson(defn.Frequency), Utils::Join(tasks, ","));
 }
 

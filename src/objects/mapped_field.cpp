@@ -22,10 +22,6 @@ struct Placeholder {
     std::array<std::string_view, 3> indexes;
 };
 
-bool is_letter(char c) {
-    return Utils::ToLower(c) != Utils::ToUpper(c);
-}
-
 std::optional<Placeholder> match_placeholder(std::string_view text) {
     const auto skip = [&](std::string_view token) {
         if (!text.starts_with(token)) return false;
@@ -43,8 +39,8 @@ std::optional<Placeholder> match_placeholder(std::string_view text) {
     Placeholder found;
     if (!skip("${")) return std::nullopt;
     skip(".");
-    if (!(take(is_letter, found.words[0]) && skip("[") && take(Utils::IsDigit, found.indexes[0]) && skip("].") &&
-          take(is_letter, found.words[1]))) {
+    if (!(take(Utils::IsLetter, found.words[0]) && skip("[") && take(Utils::IsDigit, found.indexes[0]) && skip("].") &&
+          take(Utils::IsLetter, found.words[1]))) {
         return std::nullopt;
     }
     for (std::size_t level = 1; level < found.indexes.size(); ++level) {
@@ -52,7 +48,7 @@ std::optional<Placeholder> match_placeholder(std::string_view text) {
         take(Utils::IsDigit, found.indexes[level]);
         skip("]");
         skip(".");
-        take(is_letter, found.words[level + 1]);
+        take(Utils::IsLetter, found.words[level + 1]);
     }
     return text == "}" ? std::optional(found) : std::nullopt;
 }

@@ -50,7 +50,8 @@ std::string subset_member(const SubsetDefn& axis) {
             return inline_subset(format(R"("Elements@odata.bind": [%s ], )", Utils::Join(binds, ",")));
         }
         case SubsetType::ServerSubset:
-            return format(R"("Subset@odata.bind" : "%s%s")", hierarchy, TM1API::bind_path("/Subsets('%s')", axis.Subset));
+            return format(R"("Subset@odata.bind" : "%s%s")", hierarchy,
+                          TM1API::bind_path("/Subsets('%s')", axis.Subset));
         default: ProcessReporter().Raise(kViewSource("BuildSubsetJson"), Section::Views, "ERR_NOTIMPLEMENTED");
     }
 }
@@ -76,8 +77,8 @@ std::string view_json(const View& view, const ViewDefn& defn) {
     }
 
     std::string json = R"({ "@odata.type":"ibm.tm1.api.v1.NativeView",)";
-    json += format(R"("SuppressEmptyColumns":%s,)", defn.SuppressZerosOnColumns ? "true" : "false");
-    json += format(R"("SuppressEmptyRows":%s,)", defn.SuppressZerosOnRows ? "true" : "false");
+    json += format(R"("SuppressEmptyColumns":%s,)", Utils::BoolText(defn.SuppressZerosOnColumns));
+    json += format(R"("SuppressEmptyRows":%s,)", Utils::BoolText(defn.SuppressZerosOnRows));
     json += name + R"("Columns":)" + axis_json(view, defn.Columns, false);
     json += R"(,"Rows":)" + axis_json(view, defn.Rows, false);
     json += R"(,"Titles":)" + axis_json(view, defn.Titles, true);

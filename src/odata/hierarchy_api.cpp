@@ -6,10 +6,6 @@ namespace {
 
 constexpr Source here{"HierarchyAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
 
-const char* json_bool(bool value) {
-    return value ? "true" : "false";
-}
-
 }  // namespace
 
 void TM1ODataAPI::HierarchyPatch(const std::string& dimension, const std::string& hierarchy, std::string_view json) {
@@ -27,13 +23,14 @@ void TM1ODataAPI::HierarchyDelete(const std::string& dimension, const std::strin
     delet(hierarchy_path(dimension, hierarchy));
 }
 
-void TM1ODataAPI::HierarchySaveAs(const std::string& dimension, const std::string& hierarchy, const std::string& newName,
-                                  bool overwrite, bool keepExistingAttributes) {
+void TM1ODataAPI::HierarchySaveAs(const std::string& dimension, const std::string& hierarchy,
+                                  const std::string& newName, bool overwrite, bool keepExistingAttributes) {
     require_hierarchy(here(), Section::Dimensions, Section::Dimensions, dimension, hierarchy);
     require(newName, here(), Section::Dimensions, "ERR_HIERARCHY_NOTSPECIFIED");
-    post(hierarchy_path(dimension, hierarchy) + "/tm1.SaveAs",
-         Utils::format(R"({ "Name" : "%s", "Overwrite" : %s,"KeepExistingAttributes" : %s })", Utils::EscapeJson(newName),
-                       json_bool(overwrite), json_bool(keepExistingAttributes)));
+    post(
+        hierarchy_path(dimension, hierarchy) + "/tm1.SaveAs",
+        Utils::format(R"({ "Name" : "%s", "Overwrite" : %s,"KeepExistingAttributes" : %s })",
+                      Utils::EscapeJson(newName), Utils::BoolText(overwrite), Utils::BoolText(keepExistingAttributes)));
 }
 
 }  // namespace Vantrel::Qor::TM1API

@@ -7,7 +7,7 @@
 #include "foundation/names.h"
 #include "odata/gzip.h"
 #include "odata/masking.h"
-#include "platform/environment.h"
+#include "platform/files.h"
 
 namespace Vantrel::Qor::TM1API {
 namespace {
@@ -86,7 +86,7 @@ Http& Http::SetBody(std::string_view body, bool compress) {
 }
 
 Http& Http::SetSslOptions() {
-    if (Platform::PathExists(kCaFile)) SetOpt(CURLOPT_CAINFO, kCaFile).SetOpt(CURLOPT_CAPATH, nullptr);
+    if (Platform::FileExists(kCaFile)) SetOpt(CURLOPT_CAINFO, kCaFile).SetOpt(CURLOPT_CAPATH, nullptr);
     return SetOpt(CURLOPT_SSL_VERIFYPEER, 1L).SetOpt(CURLOPT_SSL_VERIFYHOST, 2L);
 }
 

@@ -14,8 +14,7 @@ constexpr std::string_view kPlainInNames = "-_.~=$";
 void append_encoded(std::string& out, std::string_view text, std::string_view plain) {
     constexpr std::string_view kHex = "0123456789abcdef";
     for (const char c : text) {
-        const char lower = Utils::ToLower(c);
-        if ((lower >= 'a' && lower <= 'z') || Utils::IsDigit(c) || plain.find(c) != std::string_view::npos) {
+        if (Utils::IsLetter(c) || Utils::IsDigit(c) || plain.find(c) != std::string_view::npos) {
             out += c;
         } else {
             const auto byte = static_cast<unsigned char>(c);

@@ -28,7 +28,7 @@ Utils::SharedText send_change(Session& session, const Request& request) {
 
 Json::Document parse(const Utils::SharedText& reply, const Reporter& reporter, const Site& site) {
     Json::Document document;
-    if (Utils::GetStreamLength(reply) > 0 && !document.Parse(*reply)) {
+    if (!reply->empty() && !document.Parse(*reply)) {
         reporter.Raise(site, Section::ServerResponses, "ERR_TM1_INVALIDRESPONSE", mask_passwords(*reply));
     }
     return document;
@@ -85,25 +85,27 @@ Utils::SharedText TM1ODataAPI::get(const Path& path, bool raise, bool capture, i
 }
 
 Utils::SharedText TM1ODataAPI::get(const Path& path, bool raise, bool capture, bool reconnect, int* status) {
-    return _session->Send({.verb = Verb::Get, .path = path, .raise = raise_if(raise), .reconnect = reconnect,
-                           .capture = capture, .status = status});
+    return _session->Send({.verb = Verb::Get,
+                           .path = path,
+                           .raise = raise_if(raise),
+                           .reconnect = reconnect,
+                           .capture = capture,
+                           .status = status});
 }
 
 Utils::SharedText TM1ODataAPI::post(const Path& path, std::string_view body, bool raise, bool reconnect) {
-    return send_change(*_session,
-                       {.verb = Verb::Post, .path = path, .body = body, .raise = raise_if(raise), .reconnect = reconnect});
+    return send_change(
+        *_session, {.verb = Verb::Post, .path = path, .body = body, .raise = raise_if(raise), .reconnect = reconnect});
 }
 
 Utils::SharedText TM1ODataAPI::patch(const Path& path, std::string_view body, bool json, bool reconnect) {
-    return send_change(*_session, {.verb = Verb::Patch, .path = path, .body = body, .json = json, .reconnect = reconnect});
+    return send_change(*_session,
+                       {.verb = Verb::Patch, .path = path, .body = body, .json = json, .reconnect = reconnect});
 }
 
 Utils::SharedText TM1ODataAPI::delet(const Path& path, bool reconnect, bool raise) {
-    return send_change(*_session, {.verb = Verb::Delete, .path = path, .raise = raise_if(raise), .reconnect = reconnect});
-}
-
-Json::Document TM1ODataAPI::ParseReply(const Utils::SharedText& reply) const {
-    return parse(reply, _reporter, here());
+    return send_change(*_session,
+                       {.verb = Verb::Delete, .path = path, .raise = raise_if(raise), .reconnect = reconnect});
 }
 
 bool TM1ODataAPI::get_json_response(Json::Document& document, const Path& path, bool raise, int* status) {
@@ -157,14 +159,16 @@ std::shared_ptr<Response> TM1ODataAPI::ProcessDataRequest(const Path& path, std:
     if (IsAborted()) _reporter.Raise(here(), Section::ServerRequests, "ERR_ABORT");
 
     // All that can fail comes before the registration: from then on others count on a reply.
-    const auto own = std::make_shared<DataRequest>(RequestKey{state->server, state->identity, path.Encoded(), std::string(body)});
+    const auto own =
+        std::make_shared<DataRequest>(RequestKey{state->server, state->identity, path.Encoded(), std::string(body)});
     const auto nothing = std::make_shared<const std::string>();
     auto response = std::make_shared<Response>(own);
 
     const std::shared_ptr<DataRequest> registered = manager.Add(own);
     if (registered == own) {
         try {
-            response->body = _session->Send({.verb = body.empty() ? Verb::Get : Verb::Post, .path = path, .body = body}, state);
+            response->body =
+                _session->Send({.verb = body.empty() ? Verb::Get : Verb::Post, .path = path, .body = body}, state);
         } catch (...) {
             manager.Release(*own);
             own->SetResponse(nothing);

@@ -110,9 +110,6 @@ public:
     /// GETs a number, such as a "$count".
     std::int32_t get_int_response(const Path& path);
 
-    /// Parses a reply, or raises "ERR_TM1_INVALIDRESPONSE". A null or empty reply gives an empty document.
-    Json::Document ParseReply(const Utils::SharedText& reply) const;
-
     /// GETs the path, or POSTs the body when there is one, once for all callers in the process who ask the same of the
     /// same server with the same credentials. If that fails, the sender gets the error and the others an empty body.
     std::shared_ptr<Response> ProcessDataRequest(const Path& path, std::string_view body);

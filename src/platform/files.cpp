@@ -93,7 +93,7 @@ std::optional<std::string> ReadFileExclusive(const std::string& path, Access acc
 }
 
 bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
+    return is_file_name(path) && access(path.c_str(), F_OK) == 0;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {

@@ -13,6 +13,7 @@ enum class Access { ReadOnly, ReadWrite };
 /// followed by a pause of 200 ms. Nothing when all attempts fail or the file cannot be read.
 std::optional<std::string> ReadFileExclusive(const std::string& path, Access access, int attempts);
 
+/// Whether there is anything of that name; a relative path starts at the working directory.
 bool FileExists(const std::string& path);
 
 /// The content of a file; nothing when it cannot be read.

@@ -27,6 +27,8 @@ TEST(Variant, ConvertsEveryKind) {
         {Variant(), "", false, 0, 0, 0, 0, 0},
         {Variant::Null(), "", false, 0, 0, 0, 0, 0},
         {"Yes", "Yes", true, 0, 0, 0, 0, 0},
+        {"Infrastructure", "Infrastructure", false, 0, 0, 0, 0, 0},
+        {"Nantes", "Nantes", false, 0, 0, 0, 0, 0},
         {" +12.5e1abc", " +12.5e1abc", false, 12, 12, 12, 12, 125},
         {"-1", "-1", false, -1, -1, UINT32_MAX, UINT64_MAX, -1},
         {"3221225472", "3221225472", false, 0, 3221225472, 3221225472, 3221225472, 3221225472},

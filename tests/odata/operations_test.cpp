@@ -177,7 +177,7 @@ TEST_F(Operations, AnAwkwardNameReachesExactlyItsObject) {
     api->ApplicationFolderCreate(folder);
     api->ApplicationFolderCreate(folder + "/" + folder);
     EXPECT_EQ(
-        api->ParseReply(api->ApplicationGet("Applications/" + folder + "/" + folder))["value"].At(0)["Name"].View(),
+        Json::Document(*api->ApplicationGet("Applications/" + folder + "/" + folder))["value"].At(0)["Name"].View(),
         folder);
 }
 

@@ -186,7 +186,7 @@ TEST_F(Functions, Convert) {
         {"CONVERT('12.9 kg', 'sql_integer')", "12"},
         {"CONVERT(1e15, 'sql_bigint')", "1000000000000000"},
         {"CONVERT(0.1 + 0.2, 'sql_double')", "0.30000000000000004r"},
-        {"CONVERT('abc', 'sql_real')", "0r"},
+        {"CONVERT('Information', 'sql_real')", "0r"},
         {"CONVERT('2006-03-17 12:00:00', 'sql_decimal')", "38791.5r"},
         {"CONVERT('06:00:00', 'sql_numeric')", "0.25r"},
         {"CONVERT('TRUE', 'sql_bit') + CONVERT(1.0, 'sql_bit') + CONVERT('1', 'sql_bit')", "3"},

@@ -10,7 +10,6 @@ namespace Vantrel::Qor::Utils::Sqlite {
 namespace {
 
 using dates::datetime;
-using Args = const Arguments&;
 
 // Null when no row has the name, in any letter case.
 template <class Row, std::size_t size>

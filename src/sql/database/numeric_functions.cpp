@@ -36,7 +36,7 @@ double truncate_to(double x, double places) {
     return std::trunc(scaled) / scale;
 }
 
-Result mod(const Arguments& args) {
+Result mod(Args args) {
     const std::int64_t divisor = args.Integer(1);
     if (divisor == 0) return Null{};
     // The least integer divided by -1 would trap.
@@ -44,11 +44,9 @@ Result mod(const Arguments& args) {
 }
 
 template <double (*function)(double)>
-Result unary(const Arguments& args) {
+Result unary(Args args) {
     return function(args.Real(0));
 }
-
-using Args = const Arguments&;
 
 constexpr Function kFunctions[] = {
     {"ABS", "!", unary<std::fabs>},

@@ -48,11 +48,13 @@ private:
     sqlite3_value** _values;
 };
 
+using Args = const Arguments&;
+
 struct Function {
     const char* name;
     /// One letter for each argument: '!' where NULL makes the result NULL without a call, '.' where it does not.
     std::string_view arguments;
-    Result (*call)(const Arguments&);
+    Result (*call)(Args);
 };
 
 std::span<const Function> StringFunctions();

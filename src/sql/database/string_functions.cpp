@@ -23,7 +23,7 @@ std::int64_t position_of(std::string_view part, std::string_view text, std::int6
     return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
 }
 
-std::string repeated(const Arguments& args, std::string_view piece, std::int64_t count) {
+std::string repeated(Args args, std::string_view piece, std::int64_t count) {
     if (count <= 0 || piece.empty()) return {};
     args.RequireRoom(0, static_cast<std::uint64_t>(count), piece.size());
     const std::size_t size = piece.size() * static_cast<std::size_t>(count);
@@ -34,17 +34,17 @@ std::string repeated(const Arguments& args, std::string_view piece, std::int64_t
     return text;
 }
 
-Result length(const Arguments& args) {
+Result length(Args args) {
     return std::int64_t{std::ssize(args.Text(0))};
 }
 
-Result ascii(const Arguments& args) {
+Result ascii(Args args) {
     const std::string_view text = args.Text(0);
     if (text.empty()) return Null{};
     return std::int64_t{static_cast<unsigned char>(text.front())};
 }
 
-Result insert(const Arguments& args) {
+Result insert(Args args) {
     std::string text(args.Text(0));
     const std::int64_t start = args.Integer(1);
     if (start < 1 || start > std::ssize(text) + 1) reject_position();
@@ -52,13 +52,13 @@ Result insert(const Arguments& args) {
     return text;
 }
 
-Result locate(const Arguments& args) {
+Result locate(Args args) {
     const std::string_view text = args.Text(1);
     const std::int64_t start = args.Integer(2);
     return start < 1 || start > std::ssize(text) ? 0 : position_of(args.Text(0), text, start);
 }
 
-Result replace(const Arguments& args) {
+Result replace(Args args) {
     const std::string_view text = args.Text(0);
     const std::string_view search = args.Text(1);
     const std::string_view replacement = args.Text(2);
@@ -72,18 +72,18 @@ Result replace(const Arguments& args) {
     return replaceString(text, search, replacement);
 }
 
-Result left(const Arguments& args) {
+Result left(Args args) {
     return std::string(args.Text(0).substr(0, as_length(args.Integer(1))));
 }
 
-Result right(const Arguments& args) {
+Result right(Args args) {
     const std::string_view text = args.Text(0);
     const std::int64_t count = args.Integer(1);
     if (count < 0) reject_position();
     return std::string(count >= std::ssize(text) ? text : text.substr(text.size() - as_length(count)));
 }
 
-Result substring(const Arguments& args) {
+Result substring(Args args) {
     const std::string_view text = args.Text(0);
     const std::int64_t start = args.Integer(1);
     if (start < 1 || start > std::ssize(text)) return Null{};
@@ -97,11 +97,9 @@ Result trimmed(sql::OperatorType kind, std::string_view characters, std::string_
     return text;
 }
 
-sql::OperatorType trim_kind(const Arguments& args) {
+sql::OperatorType trim_kind(Args args) {
     return static_cast<sql::OperatorType>(LeadingInt32(args.Text(0)));
 }
-
-using Args = const Arguments&;
 
 constexpr Function kFunctions[] = {
     {"CONCAT", "!!", [](Args args) -> Result { return std::string(args.Text(0)).append(args.Text(1)); }},

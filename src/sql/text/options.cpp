@@ -16,7 +16,7 @@ constexpr std::string_view kPrefix = "vexlink.";
 
 /// A plus sign counts: it is what a blank becomes in a URL.
 bool is_padding(char c) {
-    return c == '+' || Utils::kWhiteSpace.find(c) != std::string_view::npos;
+    return c == '+' || Utils::IsWhiteSpace(c);
 }
 
 bool opens_block(std::string_view text) {

@@ -5,12 +5,8 @@ namespace {
 
 namespace Utils = Vantrel::Qor::Utils;
 
-bool is_letter(char c) {
-    return Utils::ToLower(c) != Utils::ToUpper(c);
-}
-
 bool is_word_character(char c) {
-    return is_letter(c) || Utils::IsDigit(c) || c == '_';
+    return Utils::IsLetter(c) || Utils::IsDigit(c) || c == '_';
 }
 
 }  // namespace
@@ -42,7 +38,7 @@ std::vector<Piece> piecesOf(std::string_view text) {
 }
 
 bool isPlainName(std::string_view text) {
-    return !text.empty() && is_letter(text.front()) && std::all_of(text.begin(), text.end(), is_word_character);
+    return !text.empty() && Utils::IsLetter(text.front()) && std::all_of(text.begin(), text.end(), is_word_character);
 }
 
 }  // namespace sql
