@@ -154,6 +154,9 @@ TEST_F(Functions, DateParts) {
                 {call + "NULL)", "NULL"},
                 {call + "'100%s')", invalid_date("100%s")}});
     }
+    for (const std::string name : {"QUARTER", "WEEK", "DAYNAME", "MONTHNAME", "DAYOFMONTH", "DAYOFWEEK", "DAYOFYEAR"}) {
+        Expect({{name + "('2019')", "NULL"}, {name + "('13:27:54')", "NULL"}});
+    }
     Expect({{"DAYNAME('2019-13-01')", "NULL"}, {"nonsense", "ERR_SQL_QUERY: no such column: nonsense"}});
 }
 

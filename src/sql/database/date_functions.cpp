@@ -50,15 +50,23 @@ std::optional<datetime> on_calendar(std::optional<datetime> value) {
     return value;
 }
 
-// `query` is a field of the record or a function of it.
-template <auto query>
-Result date_part(Args args) {
-    return std::int64_t{std::invoke(query, date_argument(args, 0))};
+template <std::uint16_t datetime::*member>
+Result date_field(Args args) {
+    return std::int64_t{date_argument(args, 0).*member};
+}
+
+// A time without a date, which "2019" is to the parser, has no place in the calendar.
+template <int (*query)(const datetime&)>
+Result calendar_number(Args args) {
+    const datetime value = date_argument(args, 0);
+    if (!has_date(value)) return Null{};
+    return std::int64_t{query(value)};
 }
 
 template <std::string_view (*query)(const datetime&)>
-Result date_name(Args args) {
-    const std::string_view name = query(date_argument(args, 0));
+Result calendar_name(Args args) {
+    const datetime value = date_argument(args, 0);
+    const std::string_view name = has_date(value) ? query(value) : "";
     if (name.empty()) return Null{};
     return std::string(name);
 }
@@ -212,17 +220,17 @@ constexpr Function kFunctions[] = {
     // SQLite evaluates CAST(x AS type) itself; only the call with one argument comes here.
     {"CAST", ".", [](Args) { return Result{}; }},
     {"EXTRACT", "!!", extract},
-    {"QUARTER", "!", date_part<quarter>},
-    {"WEEK", "!", date_part<dates::GetWeekOfYear>},
-    {"DAYNAME", "!", date_name<dates::GetDayName>},
-    {"MONTHNAME", "!", date_name<dates::GetMonthName>},
-    {"DAYOFMONTH", "!", date_part<dates::GetDayOfMonth>},
-    {"DAYOFWEEK", "!", date_part<dates::GetDayOfWeek>},
-    {"DAYOFYEAR", "!", date_part<dates::GetDayOfYear>},
-    {"YEAR", "!", date_part<&datetime::year>},
-    {"HOUR", "!", date_part<&datetime::hour>},
-    {"MINUTE", "!", date_part<&datetime::minute>},
-    {"SECOND", "!", date_part<&datetime::second>},
+    {"QUARTER", "!", calendar_number<quarter>},
+    {"WEEK", "!", calendar_number<dates::GetWeekOfYear>},
+    {"DAYNAME", "!", calendar_name<dates::GetDayName>},
+    {"MONTHNAME", "!", calendar_name<dates::GetMonthName>},
+    {"DAYOFMONTH", "!", calendar_number<dates::GetDayOfMonth>},
+    {"DAYOFWEEK", "!", calendar_number<dates::GetDayOfWeek>},
+    {"DAYOFYEAR", "!", calendar_number<dates::GetDayOfYear>},
+    {"YEAR", "!", date_field<&datetime::year>},
+    {"HOUR", "!", date_field<&datetime::hour>},
+    {"MINUTE", "!", date_field<&datetime::minute>},
+    {"SECOND", "!", date_field<&datetime::second>},
     {"TIMESTAMPADD", "!!!", timestamp_add},
     {"TIMESTAMPDIFF", "!!!", timestamp_diff},
 };
