@@ -1,0 +1,187 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "bench/bare.h"
+#include "bench/child.h"
+#include "bench/host.h"
+#include "bench/prepared_server.h"
+#include "bench/roads.h"
+
+namespace bench {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qor-bench [--small] [NAME...]\n"
+    "Prints each figure as \"name: value\", and what it was made from to standard error. With names of figures or of\n"
+    "growth cases it measures only those, as for a profile. --small takes a hundredth of the data: the figures then\n"
+    "mean nothing.\n";
+
+struct Case {
+    const char* name;
+    Road road;
+};
+
+const std::vector<Case> kOverFloor = {
+    {"view_native", ViewNative}, {"view_host", ViewHost}, {"sql_cold", SqlCold}, {"sql_cached", SqlCached}};
+const std::vector<Case> kMemory = {{"memory_native", ViewNative}, {"memory_host", ViewHost}, {"memory_sql", SqlCold}};
+const std::vector<Case> kGrowth = {
+    {"growth_view", ViewHost},
+    {"growth_flattened", FlattenedView},
+    {"growth_columns", WideView},
+    {"growth_sorted", SortedSubset},
+    {"growth_nested", NestedSubset},
+    {"growth_paths_uncached", PathsUncached},
+    {"growth_paths_into_cache", PathsIntoCache},
+    {"growth_paths_from_cache", PathsFromCache},
+    {"growth_write", CellWrite},
+    {"growth_in_list", LongInList},
+};
+
+using Timing = std::function<double()>;
+
+/// The median of each timing. They take turns, so that whatever else the machine does hits them alike, and the first
+/// turn, in which the server prepares its replies, does not count.
+std::vector<double> medians(const std::vector<Timing>& timings, std::size_t turns) {
+    std::vector<std::vector<double>> seconds(timings.size());
+    for (std::size_t turn = 0; turn <= turns; ++turn) {
+        for (std::size_t i = 0; i < timings.size(); ++i) seconds[i].push_back(timings[i]());
+    }
+    std::vector<double> middles;
+    for (std::vector<double>& taken : seconds) {
+        std::sort(taken.begin() + 1, taken.end());
+        middles.push_back(taken[1 + turns / 2]);
+    }
+    return middles;
+}
+
+Timing timing(Road road, const Setting& setting) {
+    return [road, &setting] { return road(setting).seconds; };
+}
+
+void print(const char* name, double value) {
+    std::printf("%s: %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+/// Returns the ratio.
+double explain(const char* name, double measured, double base, const char* unit) {
+    std::fprintf(stderr, "   %-24s %9.1f %s / %7.1f %s = %5.2f\n", name, measured, unit, base, unit, measured / base);
+    return measured / base;
+}
+
+class Benchmark {
+public:
+    Benchmark(bool small, std::set<std::string> names)
+        : _names(std::move(names)),
+          _turns(small ? 1 : 5),
+          _large{.model = {small ? 1'000U : 100'000U}},
+          _tenth{.model = {_large.model.size / 10}},
+          _server([&](const Child::Report& report) {
+              const PreparedServer server({_large.model, _tenth.model});
+              report(server.Url());
+              pause();
+          }) {
+        _large.url = _tenth.url = _server.Line();
+    }
+
+    void Run() const {
+        // First, while this process is small and has no thread: its children start out with its memory.
+        memory();
+        over_floor();
+        if (wants("small_request")) small_request();
+        growth();
+    }
+
+private:
+    bool wants(const char* name) const { return _names.empty() || _names.contains(name); }
+
+    void memory() const {
+        for (const Case& figure : kMemory) {
+            if (!wants(figure.name)) continue;
+            const auto in_child = [](const auto& work) {
+                return std::stod(Child([&](const Child::Report& report) { report(std::to_string(work())); }).Line());
+            };
+            const double peak = in_child([&] { return figure.road(_large).peak; });
+            const double reply = in_child([&] { return BareGet(_large.url + kLatestCellset).size(); });
+            print(figure.name, explain(figure.name, peak / 1e6, reply / 1e6, "MB"));
+        }
+    }
+
+    void over_floor() const {
+        std::vector<const char*> names;
+        std::vector<Timing> timings;
+        for (const Case& figure : kOverFloor) {
+            if (!wants(figure.name)) continue;
+            names.push_back(figure.name);
+            timings.push_back(timing(figure.road, _large));
+        }
+        if (names.empty()) return;
+
+        timings.push_back(timing(Floor, _large));
+        const std::vector<double> seconds = medians(timings, _turns);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            print(names[i], explain(names[i], seconds[i] * 1e3, seconds.back() * 1e3, "ms"));
+        }
+    }
+
+    void small_request() const {
+        const std::string dimension = _large.model.Product();
+        const std::string url =
+            _large.url + "Dimensions('" + dimension + "')/Hierarchies('" + dimension + "')/Elements/$count";
+        const std::string count = std::to_string(kProducts);
+        Host host(_large.url);
+
+        const auto ask = [&] { Expect(host.corlen.TM1DimensionSizeGet(dimension, dimension) == kProducts, "a size"); };
+        const auto ask_bare = [&] { Expect(BareGet(url) == count, "a bare size"); };
+        const std::vector<double> seconds =
+            medians({[&] { return SecondsOf(ask); }, [&] { return SecondsOf(ask_bare); }}, _turns * 401);
+        print("small_request", explain("small_request", seconds[0] * 1e6, seconds[1] * 1e6, "us"));
+    }
+
+    void growth() const {
+        double worst = 0;
+        for (const Case& figure : kGrowth) {
+            if (!wants("growth") && !wants(figure.name)) continue;
+            const std::vector<double> seconds =
+                medians({timing(figure.road, _large), timing(figure.road, _tenth)}, _turns);
+            worst = std::max(worst, explain(figure.name, seconds[0] * 1e3, seconds[1] * 1e3, "ms"));
+        }
+        if (wants("growth")) print("growth", worst);
+    }
+
+    const std::set<std::string> _names;
+    const std::size_t _turns;
+    Setting _large;
+    Setting _tenth;
+    const Child _server;
+};
+
+bool is_known(const std::string& name) {
+    const auto lists = [&](const std::vector<Case>& cases) {
+        return std::any_of(cases.begin(), cases.end(), [&](const Case& figure) { return name == figure.name; });
+    };
+    return name == "small_request" || name == "growth" || lists(kOverFloor) || lists(kMemory) || lists(kGrowth);
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    std::set<std::string> names(argv + 1, argv + argc);
+    const bool small = names.erase("--small") != 0;
+    if (!std::all_of(names.begin(), names.end(), bench::is_known)) {
+        std::fputs(bench::kUsage, stderr);
+        return 2;
+    }
+    try {
+        bench::Benchmark(small, std::move(names)).Run();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "qor-bench: %s\n", failure.what());
+        return 1;
+    }
+}
