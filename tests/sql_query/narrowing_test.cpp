@@ -92,8 +92,8 @@ TEST_F(Narrowing, ASuppressedColumnIsNullAndMovesNoOther) {
     server.Hierarchy("Measure").Add({"Returns"});
     *defn->ColumnDims->at(0)->Members = {"Returns", "Units"};
     defn->SuppressZerosOnColumns = true;
-    Announce({"Returns:Numeric", "Units:Numeric"});
-    EXPECT_THAT(RowsOf("SELECT *, Returns FROM Sales LIMIT 1"), ElementsAre("null|10|null"));
+    Announce({"Region:String", "Product:String", "Year:String", "Returns:Numeric", "Units:Numeric"});
+    EXPECT_THAT(RowsOf("SELECT *, Returns FROM Sales LIMIT 1"), ElementsAre("France|Road Bike|2018|null|10|null"));
 }
 
 TEST_F(Narrowing, ANameMatchesInBothOfItsSpellings) {
