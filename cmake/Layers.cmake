@@ -5,10 +5,6 @@
 function(qor_layer name)
     cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-    if(NOT sources)
-        set(sources ${PROJECT_BINARY_DIR}/empty.cpp)
-        file(TOUCH ${sources})
-    endif()
     add_library(qor_${name} STATIC ${sources})
 
     set(door ${PROJECT_BINARY_DIR}/layers/${name})
