@@ -1,6 +1,6 @@
 #include "definitions/chore_defn.h"
 
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "foundation/json.h"
 #include "odata/tm1_odata_api.h"
 
@@ -27,7 +27,7 @@ void ChoreDefn::GetDefn(const std::string& chore) {
         Name = chore;
         parse(reply.Root());
     };
-    Guarded(here(), Section::Chores, read, "ERR_PARSE_UNKNOWNEXCEPTION", "chore", chore);
+    Guard(here(), Section::Chores, {"ERR_PARSE_UNKNOWNEXCEPTION", kInternalException}, "chore", chore).Run(read);
 }
 
 void ChoreDefn::parse(Json::Node chore) {

@@ -1,6 +1,6 @@
 #include "definitions/cube_defn.h"
 
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "foundation/json.h"
 #include "odata/tm1_odata_api.h"
 
@@ -19,7 +19,7 @@ void CubeDefn::GetDefn(const std::string& cube) {
         if (const Json::Node stamp = reply["LastSchemaUpdate"]; stamp.Exists()) LastSchemaUpdate = stamp.View();
         if (const Json::Node stamp = reply["LastDataUpdate"]; stamp.Exists()) LastDataUpdate = stamp.View();
     };
-    Guarded(here(), Section::Cubes, read, "ERR_PARSE_UNKNOWNEXCEPTION", "cube", cube);
+    Guard(here(), Section::Cubes, {"ERR_PARSE_UNKNOWNEXCEPTION", kInternalException}, "cube", cube).Run(read);
 }
 
 }  // namespace Vantrel::Qor::Definitions

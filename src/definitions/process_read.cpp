@@ -1,6 +1,6 @@
 #include <unordered_map>
 
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "definitions/process_defn.h"
 #include "definitions/process_wizard.h"
 #include "foundation/json.h"
@@ -115,7 +115,7 @@ void ProcessDefn::GetDefn(const std::string& process, const TM1API::ProcessDefnQ
         API->ProcessGet(reply, Name, filters);
         parse(reply.Root());
     };
-    Guarded(here(), Section::Processes, read, "ERR_PARSE_UNKNOWNEXCEPTION", "process", Name);
+    Guard(here(), Section::Processes, {"ERR_PARSE_UNKNOWNEXCEPTION", kInternalException}, "process", Name).Run(read);
 }
 
 void ProcessDefn::parse(Json::Node process) {

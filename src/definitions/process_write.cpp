@@ -1,4 +1,4 @@
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "definitions/parameter_value.h"
 #include "definitions/process_defn.h"
 #include "definitions/process_wizard.h"
@@ -88,13 +88,13 @@ ProcessDefn::~ProcessDefn() {
 
 void ProcessDefn::TM1ProcessCreate() {
     const auto create = [&] { SerializeJSON(false); };
-    Guarded(here(), Section::Processes, create, "ERR_PROCESS_CREATEFAILED", Name);
+    Guard(here(), Section::Processes, {"ERR_PROCESS_CREATEFAILED", kInternalException}, Name).Run(create);
     CreatedOnServer.Set();
 }
 
 void ProcessDefn::TM1ProcessPatch() const {
     const auto update = [&] { SerializeJSON(true); };
-    Guarded(here(), Section::Processes, update, "ERR_PROCESS_PATCHFAILED", Name);
+    Guard(here(), Section::Processes, {"ERR_PROCESS_PATCHFAILED", kInternalException}, Name).Run(update);
 }
 
 void ProcessDefn::SerializeJSON(bool update) const {

@@ -1,9 +1,8 @@
 #include "definitions/subset_defn.h"
 
-#include "foundation/escape.h"
+#include "definitions/mdx.h"
 #include "foundation/format.h"
 #include "foundation/json.h"
-#include "foundation/strings.h"
 #include "odata/tm1_odata_api.h"
 
 namespace Vantrel::Qor::Definitions {
@@ -25,8 +24,7 @@ void SubsetDefn::parse(const std::string& dimension, const std::string& hierarch
 }
 
 std::string SubsetDefn::GetMDX(const SubsetDefn& defn) {
-    const std::string hierarchy =
-        Utils::format("[%s].[%s]", Utils::EscapeMdxName(defn.DimName), Utils::EscapeMdxName(defn.HierarchyName));
+    const std::string hierarchy = HierarchyMdx(defn.DimName, defn.HierarchyName);
 
     switch (defn.Type) {
         case SubsetType::Dimension: return Utils::format("{ %s.Members }", hierarchy);
@@ -34,14 +32,13 @@ std::string SubsetDefn::GetMDX(const SubsetDefn& defn) {
             std::string set = "{";
             for (const MemberDefn& member : defn.Members) {
                 if (set.size() > 1) set += ',';
-                set.append(hierarchy).append(".[").append(Utils::EscapeMdxName(member.Name)) += ']';
+                set += MemberMdx(hierarchy, member.Name);
             }
             return set += '}';
         }
         case SubsetType::MDX: return defn.MDX;
         case SubsetType::ServerSubset:
-            return Utils::format("{ TM1SubsetToSet( %s, '%s' ) }", hierarchy,
-                                 Utils::replaceString(defn.Subset, "'", "''"));
+            return Utils::format("{ TM1SubsetToSet( %s, %s ) }", hierarchy, TextMdx(defn.Subset));
         default: return {};
     }
 }

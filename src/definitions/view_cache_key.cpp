@@ -15,8 +15,8 @@ std::uint32_t hash(std::string_view text) {
 }
 
 std::uint32_t hash_type_and_expression(const SubsetDefn& axis) {
-    const bool has_expression = axis.Type == SubsetType::MDX || axis.Type == SubsetType::Library;
-    return static_cast<std::uint32_t>(axis.Type) ^ (has_expression ? hash(Utils::ToLower(axis.MDX)) : 0);
+    const bool hasExpression = axis.Type == SubsetType::MDX || axis.Type == SubsetType::Library;
+    return static_cast<std::uint32_t>(axis.Type) ^ (hasExpression ? hash(Utils::ToLower(axis.MDX)) : 0);
 }
 
 /// Writes values so that no two sequences give the same text: a number ends in a comma, a text follows its length.

@@ -1,4 +1,4 @@
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "foundation/json.h"
 #include "objects/application.h"
 #include "odata/tm1_odata_api.h"
@@ -38,7 +38,7 @@ void Application::GetApplication(const std::string& path, bool includeContent) {
         }
         TM1Path = full;
     };
-    Definitions::Guarded(here(), Section::Applications, read, "ERR_APPLICATION_EXCEPTION", full);
+    Guard(here(), Section::Applications, {"ERR_APPLICATION_EXCEPTION", kInternalException}, full).Run(read);
 }
 
 void Application::get_application(const std::string& path, bool includeContent) {

@@ -1,6 +1,6 @@
 #include "objects/chore.h"
 
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "definitions/parameter_value.h"
 #include "foundation/escape.h"
 #include "foundation/strings.h"
@@ -39,7 +39,7 @@ std::string chore_json(const Definitions::ChoreDefn& defn) {
 
 void Chore::Create(const std::shared_ptr<const Definitions::ChoreDefn>& defn) const {
     const auto create = [&] { API->post("Chores", chore_json(*defn)); };
-    Definitions::Guarded(here(), Section::Chores, create, "ERR_CHORE_SAVEFAILED", defn->Name);
+    Guard(here(), Section::Chores, {"ERR_CHORE_SAVEFAILED", kInternalException}, defn->Name).Run(create);
 }
 
 }  // namespace Vantrel::Qor::Objects

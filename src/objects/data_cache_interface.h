@@ -49,7 +49,7 @@ public:
     virtual std::shared_ptr<CachedViewLease> AddViewCache(const ViewRequestContext& context) = 0;
 
     /// The view kept under a cellset id, or null. It is shared between threads and never changed.
-    virtual std::shared_ptr<const View> GetViewMetadataCache(const std::string& cellset_id) = 0;
+    virtual std::shared_ptr<const View> GetViewMetadataCache(const std::string& cellsetId) = 0;
 
     /// Completes members that were just read through `api`, in place: attribute values, parent, weight and hierarchy
     /// path, as far as the definition asks. No member object is listed twice. Unless Serves(api), it fetches them

@@ -39,7 +39,7 @@ std::vector<std::string> columns_of(Utils::Connection& connection, const std::st
 }
 
 std::string insert_sql(const std::string& table, const std::vector<MappedField>& fields,
-                       const std::string& batch_number_field) {
+                       const std::string& batchNumberField) {
     std::string names;
     std::string values;
     for (const MappedField& field : fields) {
@@ -47,7 +47,7 @@ std::string insert_sql(const std::string& table, const std::vector<MappedField>&
         values += "?,";
     }
     return Utils::format("insert into %s (%s%s) values (%s?)", QuoteSqlName(table), names,
-                         QuoteSqlName(batch_number_field), values);
+                         QuoteSqlName(batchNumberField), values);
 }
 
 /// A clean-up step whose failure is logged and does not stop the next one.
@@ -65,11 +65,11 @@ void attempt(const Step& step) noexcept {
 }  // namespace
 
 DatabaseViewWriter::DatabaseViewWriter(const std::shared_ptr<ViewRequestContext>& context)
-    : ViewWriter(context->Defn()), _statement(context->Statement()), _present_columns(context->PresentColumns) {
+    : ViewWriter(context->Defn()), _statement(context->Statement()), _presentColumns(context->PresentColumns) {
     const Reporter reporter = ProcessReporter();
     _client = std::make_shared<Utils::DatabaseClient>(context->DatabaseFilePath, reporter.language, reporter.log);
-    _table_name = unique_name(_statement->tableName);
-    _batch_number_field = std::string(kBatchNumberPrefix) + _table_name;
+    _tableName = unique_name(_statement->tableName);
+    _batchNumberField = std::string(kBatchNumberPrefix) + _tableName;
 }
 
 DatabaseViewWriter::~DatabaseViewWriter() {
@@ -77,7 +77,7 @@ DatabaseViewWriter::~DatabaseViewWriter() {
 }
 
 bool DatabaseViewWriter::ViewHasBatchNumber() const {
-    return !_cached_view && !HasGroupingOrOrdering(*_statement);
+    return !_cachedView && !HasGroupingOrOrdering(*_statement);
 }
 
 bool DatabaseViewWriter::IsWritersObject(Utils::Connection& connection, const std::string& name) {
@@ -95,8 +95,8 @@ void DatabaseViewWriter::Prepare(std::vector<MappedField> fields) {
     try {
         _fields = std::move(fields);
         create_table();
-        create_view(_table_name + "_view");
-        _insert_sql = insert_sql(_table_name, _fields, _batch_number_field);
+        create_view(_tableName + "_view");
+        _insertSql = insert_sql(_tableName, _fields, _batchNumberField);
     } catch (...) {
         Close();
         SetLocked(false);
@@ -111,35 +111,35 @@ void DatabaseViewWriter::create_table() {
     for (const MappedField& field : _fields) {
         columns += QuoteSqlName(field.Name) + (field.DataType == DataType::String ? " TEXT, " : " REAL, ");
     }
-    if (!columns.empty()) columns += QuoteSqlName(_batch_number_field) + " REAL ";
-    _client->Execute("CREATE TABLE " + QuoteSqlName(_table_name) + " (" + columns + ")");
-    _owns_table = true;
+    if (!columns.empty()) columns += QuoteSqlName(_batchNumberField) + " REAL ";
+    _client->Execute("CREATE TABLE " + QuoteSqlName(_tableName) + " (" + columns + ")");
+    _ownsTable = true;
 }
 
 void DatabaseViewWriter::create_view(const std::string& name) {
-    _view_name = name;
+    _viewName = name;
     Utils::Connection connection = _client->Open();
 
     sql::Bindings bindings;
-    bindings.tableMap = {{_statement->tableName, _table_name}};
+    bindings.tableMap = {{_statement->tableName, _tableName}};
     if (_defn->HasMappings()) {
         for (const auto& mapping : _defn->Mappings) {
             bindings.columnMap.emplace_back(mapping.ColumnName, mapping.ResolvedFormula);
             bindings.starColumns.push_back(mapping.ColumnName);
         }
     }
-    bindings.present = _present_columns;
-    if (ViewHasBatchNumber()) bindings.extraColumns = {_batch_number_field};
+    bindings.present = _presentColumns;
+    if (ViewHasBatchNumber()) bindings.extraColumns = {_batchNumberField};
     bindings.columnsOf = [&](const std::string& table) {
         std::vector<std::string> names = columns_of(connection, table);
         if (names.empty() || !names.back().starts_with(kBatchNumberPrefix)) return names;
         // The tables of other reads, cached or not, do not exist for this statement.
-        names.resize(table == _table_name ? names.size() - 1 : 0);
+        names.resize(table == _tableName ? names.size() - 1 : 0);
         return names;
     };
 
     connection.Execute("CREATE VIEW " + QuoteSqlName(name) + " AS " + sql::selectStatementToSql(*_statement, bindings));
-    _owns_view = true;
+    _ownsView = true;
 }
 
 void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOptions& options) {
@@ -148,16 +148,16 @@ void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOpt
     if (options.FilterByBatch && options.BatchNumber == 0) {
         // Without it, answering each batch would scan all those before it.
         connection.Execute(Utils::format("CREATE INDEX IF NOT EXISTS %s ON %s (%s)",
-                                         QuoteSqlName(_table_name + "_batches"), QuoteSqlName(_table_name),
-                                         QuoteSqlName(_batch_number_field)));
+                                         QuoteSqlName(_tableName + "_batches"), QuoteSqlName(_tableName),
+                                         QuoteSqlName(_batchNumberField)));
     }
-    Utils::Statement insert = connection.Prepare(_insert_sql);
+    Utils::Statement insert = connection.Prepare(_insertSql);
     insert.BindInt64(static_cast<std::int64_t>(options.BatchNumber), static_cast<int>(_fields.size()) + 1);
 
-    const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t first_cell) {
+    const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t firstCell) {
         int index = 0;
         for (const MappedField& field : _fields) {
-            insert.BindValue(field.GetValue(cells, row, first_cell, view), ++index);
+            insert.BindValue(field.GetValue(cells, row, firstCell, view), ++index);
         }
         insert.StepStatement();
     });
@@ -167,30 +167,30 @@ void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOpt
 
 void DatabaseViewWriter::SetCachedView(std::shared_ptr<CachedViewLease> cached) {
     Close();
-    _cached_view = std::move(cached);
-    _table_name = _cached_view->TableName();
-    create_view(unique_name(_table_name) + "_view");
+    _cachedView = std::move(cached);
+    _tableName = _cachedView->TableName();
+    create_view(unique_name(_tableName) + "_view");
 }
 
 void DatabaseViewWriter::AddToCache(DataCacheInterface& cache, const ViewRequestContext& context) {
-    if (!_owns_table) return;
+    if (!_ownsTable) return;
     attempt([&] { drop_view(); });
-    _cached_view = cache.AddViewCache(context);
-    if (!_cached_view) return;
-    _owns_table = false;
-    _table_name = _cached_view->TableName();
+    _cachedView = cache.AddViewCache(context);
+    if (!_cachedView) return;
+    _ownsTable = false;
+    _tableName = _cachedView->TableName();
 }
 
 void DatabaseViewWriter::drop_view() {
-    if (_owns_view) _client->DeleteView(_view_name);
-    _owns_view = false;
+    if (_ownsView) _client->DeleteView(_viewName);
+    _ownsView = false;
 }
 
 void DatabaseViewWriter::Close() noexcept {
     attempt([&] { drop_view(); });
     attempt([&] {
-        if (_owns_table) _client->Delete(_table_name);
-        _owns_table = false;
+        if (_ownsTable) _client->Delete(_tableName);
+        _ownsTable = false;
     });
     ViewWriter::Close();
 }

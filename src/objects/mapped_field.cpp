@@ -89,14 +89,14 @@ DataType data_type_of(const MappedFieldPath& path, const View& view) {
 }
 
 /// Follows the end of a path: ID, Name, or Attributes[index] and its Name or Value.
-Utils::Variant member_value(const Member& member, Kind kind, std::int32_t index, Kind attribute_kind) {
+Utils::Variant member_value(const Member& member, Kind kind, std::int32_t index, Kind attributeKind) {
     if (kind == Kind::ID) return member.Name;
     if (kind == Kind::Name) return member.Caption;
 
     const Attribute* attribute = kind == Kind::Attributes ? entry(member.Attributes, index) : nullptr;
     if (!attribute) return {};
-    if (attribute_kind == Kind::Name) return attribute->Name;
-    if (attribute_kind != Kind::Value) return {};
+    if (attributeKind == Kind::Name) return attribute->Name;
+    if (attributeKind != Kind::Value) return {};
     return attribute->Type == AttributeType::Numeric ? Utils::format("%f", attribute->Value.GetNumber())
                                                      : attribute->Value.GetString();
 }
@@ -121,11 +121,11 @@ MappedField MappedField::parse(std::string_view text, const View& view) {
     return field;
 }
 
-Utils::Variant MappedField::GetValue(Json::Node cells, std::size_t row, std::size_t first_cell,
+Utils::Variant MappedField::GetValue(Json::Node cells, std::size_t row, std::size_t firstCell,
                                      const View& view) const {
     if (Path.Kind1 == Kind::Columns) {
         if (Path.Kind2 != Kind::Value || !entry(view.Columns, Path.Index1)) return {};
-        const Json::Node cell = cells.At(first_cell + Path.Index1);
+        const Json::Node cell = cells.At(firstCell + Path.Index1);
         if (!cell.Exists()) return {};
         const Json::Node value = cell["Value"];
         return value.Exists() ? Utils::Variant(value) : Utils::Variant::Null();

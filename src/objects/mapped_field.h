@@ -46,8 +46,8 @@ struct MappedField {
     bool IsValid() const { return Valid; }
 
     /// The value for the row whose members are at `row` in the view's row dimensions and whose first cell is at
-    /// `first_cell` in `cells`. Empty when the path leads nowhere.
-    Utils::Variant GetValue(Json::Node cells, std::size_t row, std::size_t first_cell, const View& view) const;
+    /// `firstCell` in `cells`. Empty when the path leads nowhere.
+    Utils::Variant GetValue(Json::Node cells, std::size_t row, std::size_t firstCell, const View& view) const;
 };
 
 /// Writes the mapping's ResolvedFormula and returns the fields of its placeholders, in order, repeats included.

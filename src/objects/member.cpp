@@ -10,15 +10,15 @@ namespace {
 /// How deep the destructors of linked members may nest before the rest is put off.
 constexpr int kDeepestRelease = 32;
 
-thread_local int release_depth = 0;
+thread_local int releaseDepth = 0;
 
 /// The links that the outermost destructor of this thread has yet to release.
-thread_local MemberList* put_off = nullptr;
+thread_local MemberList* putOff = nullptr;
 
 void release(std::shared_ptr<Member>& link) {
-    if (link && release_depth > kDeepestRelease) {
+    if (link && releaseDepth > kDeepestRelease) {
         try {
-            put_off->push_back(std::move(link));
+            putOff->push_back(std::move(link));
         } catch (const std::bad_alloc&) {
             // Going deeper is the only way left.
         }
@@ -34,8 +34,8 @@ Member::~Member() {
     }
 
     MemberList rest;
-    const bool outermost = ++release_depth == 1;
-    if (outermost) put_off = &rest;
+    const bool outermost = ++releaseDepth == 1;
+    if (outermost) putOff = &rest;
 
     release(Parent);
     for (MemberList* links : {&Children, &Hierarchy, &DimensionParents, &DimensionChildren}) {
@@ -47,8 +47,8 @@ Member::~Member() {
         rest.pop_back();
     }
 
-    if (outermost) put_off = nullptr;
-    --release_depth;
+    if (outermost) putOff = nullptr;
+    --releaseDepth;
 }
 
 MemberType Member::written_type() const {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "foundation/escape.h"
+#include "definitions/mdx.h"
 #include "objects/member_store.h"
 #include "odata/temp_subset.h"
 #include "odata/tm1_odata_api.h"
@@ -38,8 +38,7 @@ void MemberStore::LoadDimension() {
     LoadAttributes();
     check_abort(Section::Cache);
 
-    std::string hierarchy = "[" + Utils::EscapeMdxName(_dimension) + "]";
-    if (_hierarchy != _dimension) hierarchy += ".[" + Utils::EscapeMdxName(_hierarchy) + "]";
+    const std::string hierarchy = Definitions::ShortHierarchyMdx(_dimension, _hierarchy);
     TM1API::TempSubset subset(*_api, _dimension, _hierarchy, "{ TM1SubsetAll(" + hierarchy + ") }");
 
     double requestTotal = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "definitions/guarded.h"
+#include "foundation/guard.h"
 #include "foundation/process_wide.h"
 #include "foundation/trace_log.h"
 #include "objects/data_cache_interface.h"
@@ -152,7 +152,7 @@ void Subset::GetSubset(const Defn& defn, const QueryOptions& options) {
             reporter.Write(site, Level::Trace, Section::Subsets, ToJson(true), "Subset reponse generated.");
         }
     };
-    Definitions::Guarded(site, Section::Subsets, read, "ERR_SUBSET_READFAILED", defn->Subset, defn->DimName);
+    Guard(site, Section::Subsets, {"ERR_SUBSET_READFAILED", kInternalException}, defn->Subset, defn->DimName).Run(read);
 }
 
 void Subset::get_subset(const SubsetDefn& defn, const QueryOptions& options) {

@@ -48,10 +48,10 @@ std::vector<MappedField> fields_of_axes(const View& view) {
         const std::string path = Utils::format("RowDimensions[%u]", i);
         add_attributes(dimension.DimName, path, dimension.Attributes);
         for (std::size_t level = 0; level < dimension.Hierarchy.size(); ++level) {
-            const std::string level_name = Utils::format("%sL%u", dimension.DimName, level + 1);
-            const std::string level_path = path + Utils::format(".Hierarchy[%u]", level);
-            add(level_name, level_path + ".ID");
-            add_attributes(level_name, level_path, dimension.Hierarchy[level]->Attributes);
+            const std::string levelName = Utils::format("%sL%u", dimension.DimName, level + 1);
+            const std::string levelPath = path + Utils::format(".Hierarchy[%u]", level);
+            add(levelName, levelPath + ".ID");
+            add_attributes(levelName, levelPath, dimension.Hierarchy[level]->Attributes);
         }
         add(dimension.DimName, path + ".ID");
     }

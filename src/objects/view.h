@@ -59,7 +59,7 @@ public:
     void SetAPI(std::shared_ptr<TM1API::TM1ODataAPI> api) { API = std::move(api); }
 
     /// The server's id of the cellset that was read; empty when there is none.
-    const std::string& CellsetId() const { return _cellset_id; }
+    const std::string& CellsetId() const { return _cellsetId; }
 
     /// The columns that take cells: the k-th cell of a row belongs to the k-th of these.
     std::vector<std::shared_ptr<ViewColumn>> ValueColumns() const;
@@ -100,9 +100,9 @@ private:
     friend class ViewParser;
     friend class ViewReader;
 
-    std::string _cellset_id;
+    std::string _cellsetId;
     /// The definition and the login that the cellset was made from.
-    std::string _cellset_origin;
+    std::string _cellsetOrigin;
 };
 
 }  // namespace Vantrel::Qor::Objects

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "definitions/mdx.h"
 #include "foundation/escape.h"
 #include "objects/view_requests.h"
 #include "odata/tm1_odata_api.h"
@@ -15,14 +16,10 @@ using Utils::format;
 std::string selected_element(const View& view, const SubsetDefn& title) {
     if (!title.Members.empty()) return title.Members.front().Name;
 
-    std::string set = "{ " + hierarchy_mdx(title) + ".Members }";
+    std::string set = "{ " + Definitions::HierarchyMdx(title.DimName, title.HierarchyName) + ".Members }";
     if (title.Type == SubsetType::MDX) set = title.MDX;
     if (title.Type == SubsetType::ServerSubset) {
-        // A dimension's name alone stands for the hierarchy named like it.
-        const bool alternate = hierarchy_of(title) != title.DimName;
-        set = format("TM1SubsetToSet(%s, '%s')",
-                     alternate ? hierarchy_mdx(title) : "[" + Utils::EscapeMdxName(title.DimName) + "]",
-                     Utils::replaceString(title.Subset, "'", "''"));
+        set = Definitions::StoredSubsetMdx(Definitions::ShortHierarchyMdx(title.DimName, title.HierarchyName), title.Subset);
     }
     return first_member(view, title, "head(" + set + ")").value_or("");
 }
@@ -56,17 +53,17 @@ std::string subset_member(const SubsetDefn& axis) {
     }
 }
 
-std::string BuildSubsetJson(const View& view, const SubsetDefn& axis, bool is_title) {
+std::string BuildSubsetJson(const View& view, const SubsetDefn& axis, bool isTitle) {
     std::string json = "{ " + subset_member(axis);
-    if (is_title) json += R"(, "Selected@odata.bind" : )" + element_bind(axis, selected_element(view, axis));
+    if (isTitle) json += R"(, "Selected@odata.bind" : )" + element_bind(axis, selected_element(view, axis));
     return json + " }";
 }
 
 template <class Entry>
-std::string axis_json(const View& view, const std::vector<Entry>& axis, bool is_title) {
+std::string axis_json(const View& view, const std::vector<Entry>& axis, bool isTitle) {
     std::vector<std::string> entries;
     entries.reserve(axis.size());
-    for (const SubsetDefn& entry : axis) entries.push_back(BuildSubsetJson(view, entry, is_title));
+    for (const SubsetDefn& entry : axis) entries.push_back(BuildSubsetJson(view, entry, isTitle));
     return "[  " + Utils::Join(entries, ",") + " ]";
 }
 
@@ -94,8 +91,8 @@ void View::CreateView(const std::shared_ptr<ViewDefn>& defn) {
         api.post(TM1API::path("Cubes('%s')/", defn->CubeName) + (defn->IsPrivate ? "PrivateViews" : "Views"),
                  view_json(*this, *defn));
     };
-    guard_view(create, kViewSource(), "ERR_VIEW_SAVEFAILED", defn ? defn->ViewName : ViewName,
-               defn ? defn->CubeName : CubeName);
+    Guard(kViewSource(), Section::Views, "ERR_VIEW_SAVEFAILED", defn ? defn->ViewName : ViewName,
+               defn ? defn->CubeName : CubeName).Run(create);
 }
 
 }  // namespace Vantrel::Qor::Objects

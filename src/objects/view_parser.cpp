@@ -29,7 +29,7 @@ Json::Document ViewParser::ParseJson(const TM1API::Response& response) const {
 }
 
 void ViewParser::ReadMetadata(Json::Node cellset) {
-    _view._cellset_id = cellset["ID"].String(_view._cellset_id);
+    _view._cellsetId = cellset["ID"].String(_view._cellsetId);
     const Json::Node cube = cellset["Cube"];
     _view.CubeName = cube["Name"].String(_view.CubeName);
     const auto read_time = [&](std::string_view name, std::tm& time) {
@@ -93,23 +93,23 @@ void ViewParser::ReadCells(Json::Node cellset, const QueryOptions& options) cons
     }
 }
 
-void ViewParser::parse_cells(Json::Node cells, std::size_t first_row, std::size_t rows) const {
-    ViewRowSet& row_set = *_view.RowSet;
-    row_set.RowSetType = RowSetType::Structured;
-    row_set.StructuredRows.reserve(row_set.StructuredRows.size() + rows);
+void ViewParser::parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const {
+    ViewRowSet& rowSet = *_view.RowSet;
+    rowSet.RowSetType = RowSetType::Structured;
+    rowSet.StructuredRows.reserve(rowSet.StructuredRows.size() + rows);
 
     std::size_t cell = 0;
     for (std::size_t index = 0; index < rows; ++index) {
         _view.check_abort(Section::Views);
-        ViewStructuredRow& row = row_set.StructuredRows.emplace_back();
+        ViewStructuredRow& row = rowSet.StructuredRows.emplace_back();
         row.RowData.reserve(_view.RowDimensions.size());
-        for (const auto& dimension : _view.RowDimensions) row.RowData.push_back(dimension->Members[first_row + index]);
+        for (const auto& dimension : _view.RowDimensions) row.RowData.push_back(dimension->Members[firstRow + index]);
 
         const std::size_t end = std::min(cell + _view.ColumnCount, cells.Size());
         row.Columns.reserve(end - cell);
         for (; cell < end; ++cell) row.Columns.emplace_back(cells.At(cell));
     }
-    row_set.RowCount = static_cast<std::int64_t>(row_set.StructuredRows.size());
+    rowSet.RowCount = static_cast<std::int64_t>(rowSet.StructuredRows.size());
 }
 
 void ViewParser::RaiseMissing(const Site& site, std::string_view token) const {

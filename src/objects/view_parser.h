@@ -34,7 +34,7 @@ private:
     void parse_row_dimensions(Json::Node axis);
     void parse_column_dimensions(Json::Node axis);
     void build_column_names();
-    void parse_cells(Json::Node cells, std::size_t first_row, std::size_t rows) const;
+    void parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const;
 
     /// Appends one dimension per hierarchy of the axis, and returns those.
     template <class Dimension>

@@ -69,7 +69,7 @@ public:
 
     const std::shared_ptr<Member>& Get(Json::Node json) {
         // An element with several parents is another member under each.
-        std::shared_ptr<Member>& member = _by_key[{json["Name"].View(), json["Parent"]["Name"].View()}];
+        std::shared_ptr<Member>& member = _byKey[{json["Name"].View(), json["Parent"]["Name"].View()}];
         if (member) return member;
 
         member = _flattened ? std::make_shared<ViewRowMember>() : std::make_shared<ViewRowData>();
@@ -83,11 +83,11 @@ public:
         if (!_entry) return;
         if (_flattened &&
             (_entry->DisplayType || _entry->DisplayIndex || _entry->DisplayLevel || _entry->DisplayParentID)) {
-            std::unordered_map<std::string_view, Json::Node> by_name(elements.Size());
-            for (const Json::Node element : elements.Items()) by_name[element["Name"].View()] = element;
+            std::unordered_map<std::string_view, Json::Node> byName(elements.Size());
+            for (const Json::Node element : elements.Items()) byName[element["Name"].View()] = element;
             for (const auto& member : _distinct) {
-                const auto element = by_name.find(member->Name);
-                if (element != by_name.end()) copy_element_facts(element->second, *_entry, *member);
+                const auto element = byName.find(member->Name);
+                if (element != byName.end()) copy_element_facts(element->second, *_entry, *member);
             }
         }
         completion.CompleteAxis(*_entry, _distinct);
@@ -104,7 +104,7 @@ private:
 
     const SubsetDefn* _entry;
     bool _flattened;
-    std::unordered_map<Key, std::shared_ptr<Member>, KeyHash> _by_key;
+    std::unordered_map<Key, std::shared_ptr<Member>, KeyHash> _byKey;
     MemberList _distinct;
 };
 
@@ -118,7 +118,7 @@ public:
     }
 
     const std::shared_ptr<ViewColumnMember>& Get(std::string_view name) {
-        std::shared_ptr<ViewColumnMember>& member = _by_name[name];
+        std::shared_ptr<ViewColumnMember>& member = _byName[name];
         if (member) return member;
 
         member = std::make_shared<ViewColumnMember>();
@@ -134,7 +134,7 @@ public:
 private:
     ViewColumnDimension& _dimension;
     std::unordered_map<std::string_view, const Member*> _listed;
-    std::unordered_map<std::string_view, std::shared_ptr<ViewColumnMember>> _by_name;
+    std::unordered_map<std::string_view, std::shared_ptr<ViewColumnMember>> _byName;
 };
 
 /// A string element makes the cells text, wherever it stands in the tuple. So does knowing none of the members.

@@ -102,10 +102,10 @@ void View::GetView(const std::shared_ptr<ViewRequestContext>& context) {
     };
 
     if (defn && defn->ViewType == ViewType::MDX) {
-        guard_view(read, kViewSource(), "ERR_VIEW_MDXFAILED", defn->MDX, defn->CubeName);
+        Guard(kViewSource(), Section::Views, "ERR_VIEW_MDXFAILED", defn->MDX, defn->CubeName).Run(read);
     } else {
-        guard_view(read, kViewSource(), "ERR_VIEW_READFAILED", defn ? defn->ViewName : ViewName,
-                   defn ? defn->CubeName : CubeName);
+        Guard(kViewSource(), Section::Views, "ERR_VIEW_READFAILED", defn ? defn->ViewName : ViewName,
+                   defn ? defn->CubeName : CubeName).Run(read);
     }
 }
 
@@ -116,8 +116,8 @@ void ViewReader::get_view() {
     const QueryOptions& options = _context.Options;
     _view.ViewName = _defn->ViewName;
     if (!_view.RowSet) _view.RowSet = std::make_shared<ViewRowSet>();
-    _view._cellset_origin = cellset_origin(api_of(_view), *_defn);
-    _metadata_known = _defn->ViewType == ViewType::Definition && adopt_metadata();
+    _view._cellsetOrigin = cellset_origin(api_of(_view), *_defn);
+    _metadataKnown = _defn->ViewType == ViewType::Definition && adopt_metadata();
     attach_writer();
 
     // The view cache holds whole views as they are now, not pages, and not an earlier cellset.
@@ -125,7 +125,7 @@ void ViewReader::get_view() {
                            !options.MetadataOnly && _context.CellsetId.empty();
     if (cacheable && serve_from_cache()) return;
 
-    if (_metadata_known) {
+    if (_metadataKnown) {
         _parser.PrepareWriter();
     } else {
         load_column_subsets();
@@ -133,10 +133,10 @@ void ViewReader::get_view() {
     if (_defn->ViewType == ViewType::ServerView) return _view.parse(*_defn, *get_named_view_response(_view, *_defn), {});
     if (_defn->ViewType == ViewType::MDX) return _view.parse(*_defn, *get_mdx_view_response(_view, *_defn), {});
 
-    const std::int32_t batch_size = Pylora::GetLibrarySettings().ViewBatchSize;
-    const bool needs_whole_view = _context.Statement() && HasGroupingOrOrdering(*_context.Statement());
-    if (batch_size > 0 && _view.Writer && !options.MetadataOnly && !needs_whole_view) {
-        read_in_batches(batch_size);
+    const std::int32_t batchSize = Pylora::GetLibrarySettings().ViewBatchSize;
+    const bool needsWholeView = _context.Statement() && HasGroupingOrOrdering(*_context.Statement());
+    if (batchSize > 0 && _view.Writer && !options.MetadataOnly && !needsWholeView) {
+        read_in_batches(batchSize);
     } else {
         read_at_once();
     }
@@ -144,12 +144,12 @@ void ViewReader::get_view() {
 }
 
 bool ViewReader::adopt_metadata() {
-    _view._cellset_id = _context.CellsetId;
+    _view._cellsetId = _context.CellsetId;
     const auto known = _cache && !_context.CellsetId.empty() ? _cache->GetViewMetadataCache(_context.CellsetId) : nullptr;
     if (!known) return false;
-    if (known->_cellset_origin != _view._cellset_origin) {
+    if (known->_cellsetOrigin != _view._cellsetOrigin) {
         // That cellset holds other rows than the ones asked for now, so the view is executed afresh.
-        _view._cellset_id.clear();
+        _view._cellsetId.clear();
         return false;
     }
 
@@ -163,7 +163,7 @@ bool ViewReader::adopt_metadata() {
     _view.ColumnCount = known->ColumnCount;
     _view.CellCount = known->CellCount;
     _view.RowCount = known->RowCount;
-    _total_rows = known->RowCount;
+    _totalRows = known->RowCount;
     return true;
 }
 
@@ -213,14 +213,14 @@ void ViewReader::read_at_once() {
     const Rows rows = wanted_rows(kAllRows);
     QueryOptions options = _context.Options;
     if (rows.end != kAllRows) options.Top = rows.Count();
-    options.CellsOnly = _metadata_known;
+    options.CellsOnly = _metadataKnown;
     options.IsLastBatch = true;
 
     // A Top of 0 would ask for all rows, not for none.
     QueryOptions request = options;
     request.MetadataOnly |= rows.Count() == 0;
     Timing timing;
-    if (!_metadata_known) {
+    if (!_metadataKnown) {
         timing = read_with_axes(request);
     } else if (!request.MetadataOnly) {
         timing = read_page(request);
@@ -233,19 +233,19 @@ void ViewReader::read_at_once() {
           notify(options));
 }
 
-void ViewReader::read_in_batches(std::uint64_t batch_size) {
-    if (!_metadata_known) {
+void ViewReader::read_in_batches(std::uint64_t batchSize) {
+    if (!_metadataKnown) {
         QueryOptions counting;
         counting.MetadataOnly = true;
         read_with_axes(counting);
     }
     report_to_context();
 
-    const Rows rows = wanted_rows(_total_rows);
-    const std::uint64_t count = (rows.Count() + batch_size - 1) / batch_size;
+    const Rows rows = wanted_rows(_totalRows);
+    const std::uint64_t count = (rows.Count() + batchSize - 1) / batchSize;
     _view.RowCount = static_cast<std::int32_t>(rows.Count());
     trace(kViewSource("get_view"), "View [%s].  Total records: %u  Batch size %u.  Splitting up into %u batches.",
-          _view.ViewName, rows.Count(), batch_size, count);
+          _view.ViewName, rows.Count(), batchSize, count);
     if (count == 0) notify({});
 
     RunningBatches running;
@@ -256,8 +256,8 @@ void ViewReader::read_in_batches(std::uint64_t batch_size) {
             if (started > 0) std::this_thread::sleep_for(kBatchStartInterval);
             auto previous = batches.empty() ? std::shared_future<void>() : batches.back().task;
             QueryOptions& options = batches.emplace_back().options;
-            options.Skip = rows.first + started * batch_size;
-            options.Top = std::min(batch_size, rows.end - options.Skip);
+            options.Skip = rows.first + started * batchSize;
+            options.Top = std::min(batchSize, rows.end - options.Skip);
             options.BatchNumber = started++;
             options.FilterByBatch = options.CellsOnly = true;
             options.IsLastBatch = started == count;
@@ -286,7 +286,7 @@ void ViewReader::process_batch(const QueryOptions& options, const std::shared_fu
 }
 
 ViewReader::Timing ViewReader::read_with_axes(const QueryOptions& options) {
-    const std::int32_t assumed_columns = _view.ColumnCount;
+    const std::int32_t assumedColumns = _view.ColumnCount;
     const std::int64_t start = Platform::ClockMilliseconds();
     auto response = get_generated_view_response(_view, *_defn, options);
     Timing timing{Platform::SecondsSince(start)};
@@ -295,10 +295,10 @@ ViewReader::Timing ViewReader::read_with_axes(const QueryOptions& options) {
     response.reset();
     if (!reply["Axes"].IsArray()) _parser.RaiseMissing(kViewSource("parse"), "Axes");
     _parser.ReadMetadata(reply.Root());
-    _total_rows = _view.RowCount;
+    _totalRows = _view.RowCount;
 
     const bool paged = options.Top != 0 || options.Skip != 0;
-    if (!options.MetadataOnly && paged && _view.ColumnCount != assumed_columns) {
+    if (!options.MetadataOnly && paged && _view.ColumnCount != assumedColumns) {
         // The page was cut by the sizes of the column subsets, but the cellset has other columns: empty ones are gone.
         QueryOptions page = options;
         page.CellsOnly = true;
@@ -312,7 +312,7 @@ ViewReader::Timing ViewReader::read_with_axes(const QueryOptions& options) {
 }
 
 ViewReader::Timing ViewReader::read_page(const QueryOptions& options, const std::shared_future<void>& previous) const {
-    const std::uint64_t left = _total_rows - std::min(_total_rows, options.Skip);
+    const std::uint64_t left = _totalRows - std::min(_totalRows, options.Skip);
     const std::uint64_t rows = options.Top == 0 ? left : std::min(left, options.Top);
     if (rows == 0) return {};
     if (_view.CellsetId().empty()) _parser.RaiseMissing(kViewSource("parse"), "ID");

@@ -35,7 +35,7 @@ private:
     bool serve_from_cache();
     void load_column_subsets();
     void read_at_once();
-    void read_in_batches(std::uint64_t batch_size);
+    void read_in_batches(std::uint64_t batchSize);
     Timing read_with_axes(const QueryOptions& options);
     Timing read_page(const QueryOptions& options, const std::shared_future<void>& previous = {}) const;
     void process_batch(const QueryOptions& options, const std::shared_future<void>& previous) const;
@@ -58,9 +58,9 @@ private:
     ViewParser _parser;
     const std::shared_ptr<DataCacheInterface> _cache = g_DataCache.Get();
     const Reporter _reporter = ProcessReporter();
-    bool _metadata_known = false;
+    bool _metadataKnown = false;
     /// The rows of the whole cellset, once its metadata is read.
-    std::uint64_t _total_rows = 0;
+    std::uint64_t _totalRows = 0;
 };
 
 }  // namespace Vantrel::Qor::Objects

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "definitions/mdx.h"
 #include "foundation/escape.h"
 #include "objects/subset.h"
 #include "odata/tm1_odata_api.h"
@@ -33,29 +34,29 @@ std::string axes_expansion(const ViewDefn& defn) {
     bool attributes = lists_attributes(defn);
     bool elements = false;
     bool parents = false;
-    bool parent_member = false;
-    bool parent_attributes = false;
+    bool parentMember = false;
+    bool parentAttributes = false;
     for (const SubsetDefn& row : defn.Rows) {
         attributes |= !row.Caption.empty();
         elements |= row.DisplayIndex || row.DisplayParentID || row.DisplayLevel || row.DisplayType;
         parents |= row.DisplayParentID;
-        parent_member |= row.IncludeHierarchy;
-        parent_attributes |= (row.IncludeHierarchy && row.IncludeAttributesInHierarchy) || !row.Caption.empty();
+        parentMember |= row.IncludeHierarchy;
+        parentAttributes |= (row.IncludeHierarchy && row.IncludeAttributesInHierarchy) || !row.Caption.empty();
     }
 
     std::string text = "Axes($expand=Hierarchies($expand = Levels";
     if (elements) text += parents ? ",Elements($expand=Parents($select=Name))" : ",Elements";
     text += ",Dimension($select=Name)), Tuples($expand=Members($select=Name";
     if (attributes) text += ",Attributes";
-    if (parent_member) text += Utils::format(";$expand=Parent($select=Name%s)", parent_attributes ? ",Attributes" : "");
+    if (parentMember) text += Utils::format(";$expand=Parent($select=Name%s)", parentAttributes ? ",Attributes" : "");
     return text + ")))";
 }
 
-std::string cells_expansion(const QueryOptions& options, std::int32_t column_count) {
+std::string cells_expansion(const QueryOptions& options, std::int32_t columnCount) {
     // No cellset holds more cells than this, so a larger figure asks for nothing else.
     constexpr std::uint64_t kMostCells = std::numeric_limits<std::int32_t>::max();
     const auto cells = [&](std::uint64_t rows) {
-        return std::to_string(std::min(std::min(rows, kMostCells) * std::max(column_count, 0), kMostCells));
+        return std::to_string(std::min(std::min(rows, kMostCells) * std::max(columnCount, 0), kMostCells));
     };
 
     std::vector<std::string> paging;
@@ -69,27 +70,37 @@ std::string cells_expansion(const QueryOptions& options, std::int32_t column_cou
 }
 
 template <class Entry>
-std::string axis_mdx(const std::vector<Entry>& axis, std::string_view cross_join) {
+std::string axis_mdx(const std::vector<Entry>& axis, std::string_view crossJoin) {
     std::vector<std::string> sets;
     for (const SubsetDefn& entry : axis) {
         if (entry.Type == SubsetType::Library) refuse_library_subset();
         sets.push_back(entry.GetMDX());
     }
-    return sets.empty() ? "{}" : Utils::Join(sets, cross_join);
+    return sets.empty() ? "{}" : Utils::Join(sets, crossJoin);
 }
 
-std::optional<std::string> selected_member(const View& view, const SubsetDefn& title) {
-    const auto head = [&](const std::string& set) { return first_member(view, title, "Head(" + set + ")"); };
+/// The set whose first member a title without a member list selects.
+std::string title_set(const SubsetDefn& title) {
+    const std::string hierarchy = Definitions::HierarchyMdx(title.DimName, title.HierarchyName);
     switch (title.Type) {
-        case SubsetType::MemberList:
-            return title.Members.empty() ? std::nullopt : std::optional(title.Members.front().Name);
-        case SubsetType::Dimension: return head(hierarchy_mdx(title) + ".Members");
-        case SubsetType::MDX: return head(title.MDX);
-        case SubsetType::ServerSubset:
-            return head(Utils::format("TM1SubsetToSet(%s, '%s')", hierarchy_mdx(title),
-                                      Utils::replaceString(title.Subset, "'", "''")));
+        case SubsetType::Dimension: return hierarchy + ".Members";
+        case SubsetType::MDX: return title.MDX;
+        case SubsetType::ServerSubset: return Definitions::StoredSubsetMdx(hierarchy, title.Subset);
         default: refuse_library_subset();
     }
+}
+
+/// Nothing for an empty member list, which leaves the choice to the server.
+std::optional<std::string> selected_member(const View& view, const ViewDefn& defn, const SubsetDefn& title) {
+    if (title.Type == SubsetType::MemberList) {
+        return title.Members.empty() ? std::nullopt : std::optional(title.Members.front().Name);
+    }
+    if (auto name = first_member(view, title, "Head(" + title_set(title) + ")")) return name;
+
+    // Left out of the slicer, the title would show the numbers of the default member, which its set does not hold.
+    ProcessReporter().Raise(kViewSource("get_generated_view_response"), Section::Views, "ERR_VIEW_INCONSISTENT",
+                            Utils::format("The set of title dimension [%s] has no member.", title.DimName),
+                            defn.ViewName, defn.CubeName);
 }
 
 std::string generate_mdx(const View& view, const ViewDefn& defn) {
@@ -100,8 +111,8 @@ std::string generate_mdx(const View& view, const ViewDefn& defn) {
 
     std::vector<std::string> slicer;
     for (const SubsetDefn& title : defn.Titles) {
-        if (const auto name = selected_member(view, title)) {
-            slicer.push_back(hierarchy_mdx(title) + ".[" + Utils::EscapeMdxName(*name) + "]");
+        if (const auto name = selected_member(view, defn, title)) {
+            slicer.push_back(Definitions::MemberMdx(Definitions::HierarchyMdx(title.DimName, title.HierarchyName), *name));
         }
     }
 
@@ -115,10 +126,6 @@ std::string generate_mdx(const View& view, const ViewDefn& defn) {
 TM1API::TM1ODataAPI& api_of(const View& view) {
     if (!view.API) throw std::logic_error("The view has no connection.");
     return *view.API;
-}
-
-std::string hierarchy_mdx(const SubsetDefn& entry) {
-    return Utils::format("[%s].[%s]", Utils::EscapeMdxName(entry.DimName), Utils::EscapeMdxName(hierarchy_of(entry)));
 }
 
 std::optional<std::string> first_member(const View& view, const SubsetDefn& entry, std::string mdx) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/reporter.h"
+#include "foundation/guard.h"
 #include "objects/view.h"
 
 // What the source files of View share: its requests, and its way of reporting.
@@ -12,25 +12,8 @@ namespace Vantrel::Qor::Objects {
 
 inline constexpr Source kViewSource{"View", "Vantrel::Qor::Objects::View"};
 
-/// Runs an operation of a view. An error record passes; any other failure becomes one with this code.
-template <class Operation, class... Args>
-void guard_view(const Operation& operation, const Site& site, std::string_view code, const Args&... args) {
-    try {
-        operation();
-    } catch (const Utils::Error&) {
-        throw;
-    } catch (const std::exception& failure) {
-        ProcessReporter().Raise(site, Section::Views, code, failure.what(), args...);
-    } catch (...) {
-        ProcessReporter().Raise(site, Section::Views, code, {}, args...);
-    }
-}
-
 /// Throws std::logic_error when SetAPI was not called.
 TM1API::TM1ODataAPI& api_of(const View& view);
-
-/// "[dimension].[hierarchy]".
-std::string hierarchy_mdx(const Definitions::SubsetDefn& entry);
 
 /// Asks the server for the first element of an MDX set over the entry's hierarchy.
 std::optional<std::string> first_member(const View& view, const Definitions::SubsetDefn& entry, std::string mdx);

@@ -13,7 +13,7 @@ constexpr std::string_view kClear = "C";
 /// Builds the element bindings of a view's cells. Each binding ends in a comma.
 class CellAddresses {
 public:
-    explicit CellAddresses(const View& view) : _view(view), _value_columns(view.ValueColumns()) {}
+    explicit CellAddresses(const View& view) : _view(view), _valueColumns(view.ValueColumns()) {}
 
     /// The bindings of the titles and of the row's members.
     std::string OfRow(const ViewStructuredRow& row) {
@@ -31,8 +31,8 @@ public:
     }
 
     const std::string& OfColumn(std::size_t column) {
-        const auto [entry, is_new] = _columns.try_emplace(column);
-        for (std::size_t i = 0; is_new && i < _view.ColumnDimensions.size(); ++i) {
+        const auto [entry, isNew] = _columns.try_emplace(column);
+        for (std::size_t i = 0; isNew && i < _view.ColumnDimensions.size(); ++i) {
             entry->second += bind(*_view.ColumnDimensions[i], column_member(column, i));
         }
         return entry->second;
@@ -40,8 +40,8 @@ public:
 
 private:
     const Member* column_member(std::size_t column, std::size_t dimension) const {
-        if (column < _value_columns.size() && !_value_columns[column]->Members.empty()) {
-            const auto& tuple = _value_columns[column]->Members;
+        if (column < _valueColumns.size() && !_valueColumns[column]->Members.empty()) {
+            const auto& tuple = _valueColumns[column]->Members;
             return tuple.size() == _view.ColumnDimensions.size() ? tuple[dimension].get() : nullptr;
         }
         const auto& members = _view.ColumnDimensions[dimension]->Members;
@@ -59,7 +59,7 @@ private:
     }
 
     const View& _view;
-    std::vector<std::shared_ptr<ViewColumn>> _value_columns;
+    std::vector<std::shared_ptr<ViewColumn>> _valueColumns;
     std::optional<std::string> _titles;
     std::unordered_map<std::size_t, std::string> _columns;
 };
@@ -74,11 +74,11 @@ void append_updates(std::string& body, const View& view, bool clear) {
     std::string_view separator;
     for (const ViewStructuredRow& row : view.RowSet->StructuredRows) {
         if (row.Columns.empty()) continue;
-        const std::string row_binds = addresses.OfRow(row);
+        const std::string rowBinds = addresses.OfRow(row);
         for (std::size_t position = 0; position < row.Columns.size(); ++position) {
             view.check_abort(Section::Views);
             const ViewColumnData& cell = row.Columns[position];
-            body.append(separator).append(R"({ "Tuple@odata.bind" : [)").append(row_binds);
+            body.append(separator).append(R"({ "Tuple@odata.bind" : [)").append(rowBinds);
             body += addresses.OfColumn(cell.ColumnIndex.value_or(position));
             if (body.back() == ',') body.pop_back();
             body += R"(],"Value" : ")";
@@ -99,11 +99,11 @@ void WriteCells(const View& view, bool clear) {
 }  // namespace
 
 void View::WriteView(const std::shared_ptr<Definitions::ViewDefn>& /*defn*/) {
-    guard_view([&] { WriteCells(*this, false); }, kViewSource(), "ERR_CUBE_UPDATEFAILED", CubeName);
+    Guard(kViewSource(), Section::Views, "ERR_CUBE_UPDATEFAILED", CubeName).Run([&] { WriteCells(*this, false); });
 }
 
 void View::ClearView(const std::shared_ptr<Definitions::ViewDefn>& /*defn*/) {
-    guard_view([&] { WriteCells(*this, true); }, kViewSource(), "ERR_CUBE_CLEARFAILED", CubeName);
+    Guard(kViewSource(), Section::Views, "ERR_CUBE_CLEARFAILED", CubeName).Run([&] { WriteCells(*this, true); });
 }
 
 }  // namespace Vantrel::Qor::Objects

@@ -15,13 +15,13 @@ void ViewWriter::Prepare(std::vector<MappedField> fields) {
 void ViewWriter::WriteBatch(Json::Node /*cells*/, View& /*view*/, const QueryOptions& /*options*/) {}
 
 void ViewWriter::SetCachedView(std::shared_ptr<CachedViewLease> cached) {
-    _cached_view = std::move(cached);
+    _cachedView = std::move(cached);
 }
 
 void ViewWriter::AddToCache(DataCacheInterface& /*cache*/, const ViewRequestContext& /*context*/) {}
 
 void ViewWriter::Close() noexcept {
-    _cached_view.reset();
+    _cachedView.reset();
 }
 
 std::size_t ViewWriter::for_each_row(Json::Node cells, const View& view, const QueryOptions& options,
@@ -41,14 +41,14 @@ std::size_t ViewWriter::for_each_row(Json::Node cells, const View& view, const Q
 void JsonViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOptions& options) {
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> json;
-    const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t first_cell) {
-        if (first_cell > 0) text.Put(',');
+    const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t firstCell) {
+        if (firstCell > 0) text.Put(',');
         json.Reset(text);
         json.StartArray();
         for (const MappedField& field : _fields) {
             json.StartObject();
             json.Key("Value");
-            field.GetValue(cells, row, first_cell, view).WriteValue(json);
+            field.GetValue(cells, row, firstCell, view).WriteValue(json);
             json.EndObject();
         }
         json.EndArray();

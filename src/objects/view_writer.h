@@ -42,8 +42,8 @@ public:
     virtual void SetCachedView(std::shared_ptr<CachedViewLease> cached);
 
     /// The cache entry that holds the rows, because it served the request or took the table over; else null.
-    const std::shared_ptr<CachedViewLease>& CachedView() const { return _cached_view; }
-    const std::shared_ptr<CachedViewLease>& CacheEntry() const { return _cached_view; }
+    const std::shared_ptr<CachedViewLease>& CachedView() const { return _cachedView; }
+    const std::shared_ptr<CachedViewLease>& CacheEntry() const { return _cachedView; }
 
     /// Offers the finished rows to a cache. Only a database writer has anything to offer.
     virtual void AddToCache(DataCacheInterface& cache, const ViewRequestContext& context);
@@ -51,9 +51,9 @@ public:
     /// Gives up all that the writer holds outside itself. Never fails, and may be called again.
     virtual void Close() noexcept;
 
-    const std::string& TableName() const { return _table_name; }
+    const std::string& TableName() const { return _tableName; }
     /// The SQL view that yields the statement's answer.
-    const std::string& ViewName() const { return _view_name; }
+    const std::string& ViewName() const { return _viewName; }
 
     /// Whether Prepare is under way.
     bool IsLocked() const { return _locked; }
@@ -69,9 +69,9 @@ protected:
 
     std::vector<MappedField> _fields;
     std::shared_ptr<Definitions::ViewDefn> _defn;
-    std::shared_ptr<CachedViewLease> _cached_view;
-    std::string _table_name;
-    std::string _view_name;
+    std::shared_ptr<CachedViewLease> _cachedView;
+    std::string _tableName;
+    std::string _viewName;
 
 private:
     std::atomic<bool> _locked = false;
@@ -107,7 +107,7 @@ public:
 
     /// The table's last column. It is also the SQL view's last column, unless the rows are cached or the statement
     /// needs the whole view.
-    const std::string& BatchNumberField() const { return _batch_number_field; }
+    const std::string& BatchNumberField() const { return _batchNumberField; }
     bool ViewHasBatchNumber() const;
 
     /// Whether the database's table or view of this name was made by a writer, be it cached or not.
@@ -120,11 +120,11 @@ private:
 
     std::shared_ptr<Utils::DatabaseClient> _client;
     std::shared_ptr<const sql::SelectStatement> _statement;
-    sql::ColumnPresenter _present_columns;
-    std::string _batch_number_field;
-    std::string _insert_sql;
-    bool _owns_table = false;
-    bool _owns_view = false;
+    sql::ColumnPresenter _presentColumns;
+    std::string _batchNumberField;
+    std::string _insertSql;
+    bool _ownsTable = false;
+    bool _ownsView = false;
 };
 
 /// Keeps each batch as JSON text: rows of the form [{"Value":1},...], one cell per field, separated by commas.

@@ -11,7 +11,7 @@ TEST(MappedFields, TemplatesResolve) {
         std::string resolved;
         std::size_t fields;
     };
-    const std::string long_text = "${" + std::string(1'000'000, 'a') + "}";
+    const std::string longText = "${" + std::string(1'000'000, 'a') + "}";
     const std::vector<Case> cases{
         {"Total: ${Columns[0].Value} units", "Total: Columns_0_Value units", 1},
         {"${.rowdimensions[0].id}${.rowdimensions[0].id}", "rowdimensions_0_idrowdimensions_0_id", 2},
@@ -22,7 +22,7 @@ TEST(MappedFields, TemplatesResolve) {
         {"${Columns[1].Value} - ${Columns[2", "Columns_1_Value - ", 1},
         {"a ${Columns[1].Value", "a ${Columns[1].Value", 0},
         {"} plain", "} plain", 0},
-        {long_text, long_text, 0},
+        {longText, longText, 0},
     };
     for (const Case& test : cases) {
         Definitions::ViewMappingDefn mapping;

@@ -82,6 +82,8 @@ TEST_F(ViewRead, TitleIsTheFirstMemberOfItsSet) {
         EXPECT_EQ(view->TitleDimensions.at(0)->Member->Name, selected);
         EXPECT_EQ(RowsOf(*view).at(0), selected == "Actual" ? kPlanRows[0] : "Oslo|100||");
     }
+    defn->Titles[0] = Definitions::ViewTitleDefn(Axis("Version", SubsetType::ServerSubset, "None"));
+    EXPECT_RAISES("ERR_VIEW_INCONSISTENT", Read(defn));
     defn->Titles[0].Type = SubsetType::Library;
     EXPECT_RAISES("ERR_NOTIMPLEMENTED", Read(defn));
     defn->Titles.clear();

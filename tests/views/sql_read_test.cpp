@@ -119,8 +119,8 @@ TEST_F(SqlRead, WholePagedAndBatchedReadsAgree) {
             const QueryOptions options{.Top = test.top, .Skip = test.skip};
 
             EXPECT_EQ(RowsOf(*Read(defn, options)), expected);
-            for (const int batch_size : {0, 2}) {
-                SetBatchSize(batch_size);
+            for (const int batchSize : {0, 2}) {
+                SetBatchSize(batchSize);
                 const Answer answer = Query("SELECT * FROM V", options);
                 EXPECT_EQ(answer.rows, expected);
                 EXPECT_TRUE(answer.batches.back().IsLastBatch);
@@ -240,8 +240,8 @@ TEST_F(SqlRead, PagesGoOnInTheCellsetAndPassTheViewCacheBy) {
 
     EXPECT_EQ(Query("SELECT * FROM V", page).rows, before) << "metadata unknown";
     cache->metadata = metadata;
-    for (const int batch_size : {0, 1}) {
-        SetBatchSize(batch_size);
+    for (const int batchSize : {0, 1}) {
+        SetBatchSize(batchSize);
         server.ClearLog();
         EXPECT_EQ(Query("SELECT * FROM V", page).rows, before);
         EXPECT_EQ(server.Count(), server.Count("?$expand=Cells("));

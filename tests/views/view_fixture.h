@@ -67,7 +67,7 @@ protected:
         server.AddDimension("Month", {"Jan", "Feb", "Mar"})
             .Attribute("Long", standin::AttributeType::String, {{"Jan", "January"}})
             .Add({"Note"}, standin::ElementType::String);
-        server.AddDimension("Version", {"Actual", "Budget"}).Subset("It's", {"Budget", "Actual"});
+        server.AddDimension("Version", {"Actual", "Budget"}).Subset("It's", {"Budget", "Actual"}).Subset("None", {});
 
         const standin::CubeHandle plan = server.AddCube("Plan", {"City", "Version", "Month"});
         for (std::size_t i = 0; i < cities.size(); ++i) {

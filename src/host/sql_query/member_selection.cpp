@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "foundation/escape.h"
+#include "definitions/mdx.h"
 #include "foundation/strings.h"
 
 namespace Vantrel::Qor {
@@ -32,15 +32,12 @@ std::optional<MemberSelection> MemberSelection::OfSetText(std::string text) {
 }
 
 MemberSelection MemberSelection::OfPattern(const QorDimensionDefn& dimension, const std::string& pattern) {
-    std::string hierarchy = "[" + Utils::EscapeMdxName(dimension.Name) + "]";
-    if (!dimension.HierarchyName.empty() && dimension.HierarchyName != dimension.Name) {
-        hierarchy += ".[" + Utils::EscapeMdxName(dimension.HierarchyName) + "]";
-    }
+    const std::string hierarchy = Definitions::ShortHierarchyMdx(dimension.Name, dimension.HierarchyName.value_or(""));
     // Members lists an element once under each of its parents, which is right only if the published view does so too.
     const std::string set = selects_all_members(dimension) ? hierarchy + ".Members" : "TM1SubsetAll(" + hierarchy + ")";
     return {.method = MemberSelectionMethod::MDX,
             .value =
-                "TM1FILTERBYPATTERN(" + set + ", '" + replaceString(replaceString(pattern, "%", "*"), "'", "''") + "')",
+                "TM1FILTERBYPATTERN(" + set + ", " + Definitions::TextMdx(replaceString(pattern, "%", "*")) + ")",
             .isPattern = true,
             // The server's own wildcards cannot be escaped.
             .isExact = pattern.find_first_of("*?") == std::string::npos};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The pieces of MDX that name things. They take names unescaped; an empty hierarchy is the one named like its dimension.
+namespace Vantrel::Qor::Definitions {
+
+/// [dimension].[hierarchy]
+std::string HierarchyMdx(std::string_view dimension, std::string_view hierarchy);
+
+/// As HierarchyMdx, but [dimension] alone where that stands for the hierarchy.
+std::string ShortHierarchyMdx(std::string_view dimension, std::string_view hierarchy);
+
+/// A member of the hierarchy that `hierarchyMdx` names.
+std::string MemberMdx(std::string_view hierarchyMdx, std::string_view member);
+
+/// The set of a stored subset of the hierarchy that `hierarchyMdx` names.
+std::string StoredSubsetMdx(std::string_view hierarchyMdx, std::string_view subset);
+
+/// A text constant with its single quotes around it.
+std::string TextMdx(std::string_view text);
+
+}  // namespace Vantrel::Qor::Definitions
