@@ -32,12 +32,11 @@ std::optional<MemberSelection> MemberSelection::OfSetText(std::string text) {
 }
 
 MemberSelection MemberSelection::OfPattern(const QorDimensionDefn& dimension, const std::string& pattern) {
-    const std::string hierarchy = Definitions::ShortHierarchyMdx(dimension.Name, dimension.HierarchyName.value_or(""));
+    const std::string hierarchy = Definitions::ShortHierarchyMdx(dimension.Name, dimension.HierarchyName);
     // Members lists an element once under each of its parents, which is right only if the published view does so too.
     const std::string set = selects_all_members(dimension) ? hierarchy + ".Members" : "TM1SubsetAll(" + hierarchy + ")";
     return {.method = MemberSelectionMethod::MDX,
-            .value =
-                "TM1FILTERBYPATTERN(" + set + ", " + Definitions::TextMdx(replaceString(pattern, "%", "*")) + ")",
+            .value = "TM1FILTERBYPATTERN(" + set + ", " + Definitions::TextMdx(replaceString(pattern, "%", "*")) + ")",
             .isPattern = true,
             // The server's own wildcards cannot be escaped.
             .isExact = pattern.find_first_of("*?") == std::string::npos};
