@@ -6,7 +6,7 @@ using QorObjects;
 using Vantrel.Qor;
 using Vantrel.Qor.Managed;
 
-/// <summary>The objects of a host of the stand-in server, created in a host's order and disposed in the reverse.</summary>
+/// <summary>A host of the stand-in server. Its objects are created in order and disposed in the reverse.</summary>
 sealed class Host : IDisposable
 {
     internal readonly LanguageNet Language = new LanguageNet(Runner.LanguageFolder, "Qor", "en");

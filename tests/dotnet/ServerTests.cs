@@ -47,8 +47,8 @@ static class ServerTests
             Check.Items(host.Qor.GetSubset(all, new QorQueryOptions { Skip = 1, Top = 3 }).Members.Select(m => m.ID),
                         "Zürich", "東京", "𝄞");
 
-            foreach (var wrong in new[] { new Hashtable { { 1, new QorMember() } }, new Hashtable { { "a", new QorRow() } },
-                                          new Hashtable { { "a", "b" } } })
+            foreach (var wrong in new[] { new Hashtable { { 1, new QorMember() } }, new Hashtable { { "a", "b" } },
+                                          new Hashtable { { "a", new QorRow() } } })
             {
                 Check.Throws<InvalidCastException>(() => host.Qor.TM1DimensionCreate("Wrong", wrong));
             }
@@ -59,7 +59,8 @@ static class ServerTests
     {
         using (var host = new Host())
         {
-            Check.Equal("\u0089PNG\r\n\u001a\n\0\u00ff", host.Qor.TM1ApplicationDefnGet("logo.png", "Blobs/", true).Data);
+            Check.Equal("\u0089PNG\r\n\u001a\n\0\u00ff",
+                        host.Qor.TM1ApplicationDefnGet("logo.png", "Blobs/", true).Data);
         }
     }
 

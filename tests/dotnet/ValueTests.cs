@@ -32,7 +32,8 @@ static class ValueTests
         var cell = new QorColumn();
         foreach (object value in new object[] {
                      null, true, false, int.MinValue, long.MinValue, uint.MaxValue, ulong.MaxValue, 0.1 + 0.2,
-                     double.NaN, -1234.5m, 0.30000000000000004m, 0.0000001m, 1e28m, -1.25e23m, "", "1,5", "東京 𝄞" })
+                     double.NaN, -1234.5m, 0.30000000000000004m, 0.0000001m, 1e28m, -1.25e23m,
+                     "", "1,5", "東京 𝄞" })
         {
             cell.Value = value;
             Check.Equal(value, cell.Value);
@@ -60,7 +61,8 @@ static class ValueTests
             Check.Equal(type, new QorAttribute { DataType = type }.DataType);
         }
         Check.Equal(null, new QorViewDefn { RowDims = null }.RowDims);
-        Check.Equal(new DateTime(2024, 2, 29), new QorConfig { LastUpdateCheck = new DateTime(2024, 2, 29) }.LastUpdateCheck);
+        var day = new DateTime(2024, 2, 29);
+        Check.Equal(day, new QorConfig { LastUpdateCheck = day }.LastUpdateCheck);
     }
 
     public static void ListsAreTheOwnersOwn()
@@ -89,7 +91,7 @@ static class ValueTests
         var copies = new[]
         {
             original.Clone(), new QorViewDefns { original }.Clone()[0],
-            new Dictionary<string, List<QorViewDefn>> { { "key", new List<QorViewDefn> { original } } }.Clone()["key"][0],
+            new Dictionary<int, List<QorViewDefn>> { { 7, new List<QorViewDefn> { original } } }.Clone()[7][0],
         };
         original.RowDims[0].Members.Clear();
         foreach (QorViewDefn copy in copies) Check.Items(copy.RowDims[0].Members, "Côte d'Ivoire", "Österreich");

@@ -12,8 +12,8 @@ library=$(find "$prefix" -name libqor.so.1)
 
 run 0 nm --dynamic --defined-only --demangle "$library"
 shows 'Vantrel::Qor::Corlen::GetView'
-internal='^[0-9a-f]+ . ([a-z ]+ for )?(std|sql|dates|fmt|spdlog|rapidjson|Vantrel::Qor::(Utils|TM1API|Objects|Pylora|Cache))::'
-! grep -E "$internal" <<<"$output" || fail "the library exports more than the host interface"
+internal='(std|sql|dates|fmt|spdlog|rapidjson|Vantrel::Qor::(Utils|TM1API|Objects|Pylora|Cache))::'
+! grep -E "^[0-9a-f]+ . ([a-z ]+ for )?$internal" <<<"$output" || fail "the library exports more than the host interface"
 
 # build <source folder> <build folder>
 build() {

@@ -31,7 +31,8 @@ namespace Vantrel.Qor.Interop
             Exception exception;
             try
             {
-                exception = ToException(failure, number, Wire.ToString(code), Wire.ToString(message), Wire.ToString(details));
+                exception = ToException(failure, number, Wire.ToString(code), Wire.ToString(message),
+                                        Wire.ToString(details));
             }
             catch (OutOfMemoryException exhausted)
             {

@@ -8,8 +8,8 @@ using Vantrel.Qor.Interop;
 public static class Extensions
 {
     /// <summary>
-    /// A deep copy of one of the library's objects or lists, or of any serialisable object, which may hold such objects.
-    /// Null gives null.
+    /// A deep copy of one of the library's objects or lists, or of any serialisable object, which may hold such
+    /// objects. Null gives null.
     /// </summary>
     public static T Clone<T>(this T obj)
     {

@@ -5,7 +5,7 @@ using System.Linq;
 
 namespace Vantrel.Qor.Interop
 {
-    /// <summary>Base of the library's lists. It is the native list itself, not a copy: a change shows in its owner.</summary>
+    /// <summary>Base of the library's lists. It is the native list itself: a change shows in its owner.</summary>
     public abstract class NativeList<T> : NativeObject, IList<T>, IReadOnlyList<T>
     {
         internal NativeList(IntPtr handle, bool owned) : base(handle, owned) {}

@@ -39,7 +39,8 @@ namespace Vantrel.Qor.Interop
         public override bool Equals(object other)
         {
             var native = other as NativeObject;
-            return !ReferenceEquals(native, null) && Bridge.qor_address(swigCPtr) == Bridge.qor_address(native.swigCPtr);
+            return !ReferenceEquals(native, null) &&
+                   Bridge.qor_address(swigCPtr) == Bridge.qor_address(native.swigCPtr);
         }
 
         public override int GetHashCode()

@@ -68,7 +68,8 @@ namespace Vantrel.Qor.Interop
                 case TypeCode.UInt64: return Box(BoxedType.UInt64, Convert.ToUInt64(value));
                 case TypeCode.Double: return Box(BoxedType.Double, BitConverter.DoubleToInt64Bits((double)value));
                 // A cast would turn 0.1f into 0.10000000149.
-                case TypeCode.Single: return FromBoxed(double.Parse(((float)value).ToString("R", Invariant), Invariant));
+                case TypeCode.Single:
+                    return FromBoxed(double.Parse(((float)value).ToString("R", Invariant), Invariant));
                 case TypeCode.Decimal: return Box(BoxedType.Decimal, value);
                 case TypeCode.Char:
                 case TypeCode.String: return Box(BoxedType.String, value);
