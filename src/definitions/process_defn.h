@@ -104,7 +104,7 @@ public:
     std::string Epilog;
     bool HasSecurityAccess = false;
     bool IsTemporary = false;
-    /// Never empty; shared between copies.
+    /// Never null; shared between copies.
     std::shared_ptr<ProcessDatasourceDefn> Datasource = std::make_shared<ProcessDatasourceDefn>();
     std::vector<ProcessParameterDefn> Parameters;
     WizardItems UIData;

@@ -1,8 +1,11 @@
+#include <map>
 #include "foundation/guard.h"
+
 #include "definitions/parameter_value.h"
 #include "definitions/process_defn.h"
 #include "definitions/process_wizard.h"
 #include "foundation/escape.h"
+#include "foundation/json.h"
 #include "foundation/strings.h"
 #include "odata/tm1_odata_api.h"
 
@@ -65,12 +68,28 @@ std::string wizard_columns_json(const std::vector<ProcessColumnDefn>& columns) {
     return Utils::Join(entries, ",");
 }
 
-std::string variables_json(const std::vector<ProcessColumnDefn>& columns) {
+/// By position, the members that place each variable of a stored process in a line of its fixed-width file.
+using ByteRanges = std::map<std::int32_t, std::string>;
+
+ByteRanges stored_byte_ranges(TM1API::TM1ODataAPI& api, const std::string& process) {
+    Json::Document stored;
+    api.ProcessGet(stored, process, {.IncludeVariables = true});
+    ByteRanges ranges;
+    for (const Json::Node variable : stored["Variables"].Items()) {
+        for (const char* key : {"StartByte", "EndByte"}) {
+            if (!variable[key].IsNumber()) continue;
+            ranges[variable["Position"].Int32()] += format(R"(,"%s" : %d)", key, variable[key].Int32());
+        }
+    }
+    return ranges;
+}
+
+std::string variables_json(const std::vector<ProcessColumnDefn>& columns, ByteRanges ranges) {
     std::vector<std::string> entries;
     for (const ProcessColumnDefn& column : columns) {
         if (column.Name.empty() || column.VarPosition <= 0) continue;
-        entries.push_back(format(R"({"Name" : "%s","Type" : "%s","Position" : %d})", EscapeJson(column.Name),
-                                 EscapeJson(column.Type), column.VarPosition));
+        entries.push_back(format(R"({"Name" : "%s","Type" : "%s","Position" : %d%s})", EscapeJson(column.Name),
+                                 EscapeJson(column.Type), column.VarPosition, ranges[column.VarPosition]));
     }
     return Utils::Join(entries, ",");
 }
@@ -114,7 +133,12 @@ void ProcessDefn::SerializeJSON(bool update) const {
     members.push_back(format(R"( "Parameters" : [%s])", parameters_json(Parameters)));
     members.push_back(format(R"( "VariablesUIData": [%s])", wizard_columns_json(columns)));
     members.push_back(format(R"( "UIData": "%s")", EscapeJson(WizardText(UIData))));
-    if (!columns.empty()) members.push_back(format(R"( "Variables": [%s])", variables_json(columns)));
+    if (!columns.empty()) {
+        // A definition has no place for byte ranges, and an update replaces the variables as a whole.
+        const bool keepsRanges = update && Datasource->Type == "ASCII" && Datasource->DelimiterType == "FixedWidth";
+        members.push_back(format(R"( "Variables": [%s])",
+                                 variables_json(columns, keepsRanges ? stored_byte_ranges(*API, Name) : ByteRanges())));
+    }
 
     const std::string body = '{' + Utils::Join(members, ",") + '}';
     if (update) {

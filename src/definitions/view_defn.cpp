@@ -29,7 +29,7 @@ void parse_subset(Json::Node subset, std::int64_t threshold, ViewSubsetDefn& axi
     if (!axis.Subset.empty() || !elements.IsArray()) return;
 
     axis.MemberCount = static_cast<std::int64_t>(elements.Size());
-    if (threshold != 0 && axis.MemberCount > threshold) axis.IsAboveThreshold = axis.UseOriginalViewSubset = true;
+    if (threshold > 0 && axis.MemberCount > threshold) axis.IsAboveThreshold = axis.UseOriginalViewSubset = true;
     for (const Json::Node element : elements.Items()) axis.Members.emplace_back(element["Name"].String());
 }
 
@@ -59,6 +59,7 @@ void parse_rows(Json::Node axis, ViewDefn& defn) {
             defn.Rows.erase(earlier);
         }
         parse_subset(subset, defn.LargeSubsetThreshold, row);
+        if (row.IsAboveThreshold) row.Members.resize(defn.LargeSubsetThreshold);
         defn.Rows.emplace_back(row);
     }
 }
@@ -74,7 +75,9 @@ void parse_columns(Json::Node axis, ViewDefn& defn) {
 
 void ViewDefn::Get(const std::string& cube, const std::string& view) {
     Json::Document reply;
-    API->ViewGet(reply, cube, view, IsPrivate, static_cast<std::uint64_t>(LargeSubsetThreshold));
+    // Only an element beyond the threshold tells a list that the server has cut short from one that is whole.
+    const std::uint64_t top = LargeSubsetThreshold > 0 ? static_cast<std::uint64_t>(LargeSubsetThreshold) + 1 : 0;
+    API->ViewGet(reply, cube, view, IsPrivate, top);
 
     CubeName = cube;
     ViewName = view;

@@ -79,13 +79,13 @@ public:
     /// The view ends after this many rows; 0 or less means no limit.
     std::int64_t RowLimit = 0;
     std::int64_t PageSize = 0;
-    /// Element count above which Get marks an axis as too large; 0 means no threshold.
+    /// Element count above which Get marks an axis as too large, and at which it cuts a row list; 0 means no threshold.
     std::int64_t LargeSubsetThreshold = 0;
     bool EnableMappings = false;
     bool AllowWriteback = true;
     bool IsPublished = false;
     bool IsPrivate = false;
-    /// Row dimensions are not listed among the view's columns, and row members can show type, level and parents.
+    /// Row dimensions are not listed among the view's columns.
     bool IsFlattened = false;
     bool EnableSandboxes = false;
     bool EnableAutoNumbering = false;

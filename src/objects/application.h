@@ -11,7 +11,7 @@
 namespace Vantrel::Qor::TM1API {
 class Path;
 class TM1ODataAPI;
-}
+}  // namespace Vantrel::Qor::TM1API
 
 namespace Vantrel::Qor::Objects {
 
@@ -51,7 +51,7 @@ public:
     void Create() const;
     void Patch() const;
 
-    /// Without `ID` and `Name`, deletes what `TM1Path` itself names.
+    /// Deletes by `ID`, else the entry of this kind and `Name`; without either, what `TM1Path` itself names.
     void Delete() const;
 
     /// Takes name, key, target and kind from one entry of a folder's listing.

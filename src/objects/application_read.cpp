@@ -45,11 +45,8 @@ void Application::get_application(const std::string& path, bool includeContent) 
     parse_application(API->ApplicationGet(path));
     if (ApplicationType == "DocumentReference") {
         const std::string document = document_path(path);
-        const Utils::SharedText record = API->ApplicationDocumentGet(document, false);
-        parse_document(record);
-        // The client would take the content of an empty document for a missing reply.
-        const bool empty = document_of(here(), record)["Size"].Double(1) == 0;
-        if (includeContent && !empty) parse_content(API->ApplicationDocumentGet(document, true));
+        parse_document(API->ApplicationDocumentGet(document, false));
+        if (includeContent) parse_content(API->ApplicationDocumentGet(document, true));
     } else if (ApplicationType == "ViewReference") {
         parse_reference(API->get(build_url(path + ".view") + "?$expand=View($select=Name;$expand=Cube($select=Name))"));
     }

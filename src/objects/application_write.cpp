@@ -25,6 +25,18 @@ const std::string& working_name(const Application& entry, bool patch) {
     return entry.Name.empty() ? entry.ID : entry.Name;
 }
 
+/// The key of an entry of this kind and name in the application tree. The bare name would be a folder's.
+std::string key_of(std::string_view kind, const std::string& name) {
+    constexpr std::pair<std::string_view, std::string_view> kSuffixes[] = {
+        {"Document", kBlobSuffix},        {"ViewReference", ".view"},
+        {"SubsetReference", ".subset"},   {"DimensionReference", ".dimension"},
+        {"ProcessReference", ".process"}, {"ChoreReference", ".chore"}};
+    for (const auto& [suffixed, suffix] : kSuffixes) {
+        if (kind == suffixed && !name.ends_with(suffix)) return name + std::string(suffix);
+    }
+    return name;
+}
+
 /// A link or a reference, as the server takes it.
 struct Pointer {
     std::string_view type;
@@ -96,8 +108,11 @@ void Application::Patch() const {
 }
 
 void Application::Delete() const {
-    const std::string& key = ID.empty() ? Name : ID;
     const TM1API::Path folder = build_url(TM1Path);
+    const bool amongBlobs = folder.Text() == TM1API::contents_path("Blobs").Text();
+    std::string key = ID;
+    if (key.empty() && !Name.empty()) key = amongBlobs ? Name : key_of(ApplicationType, Name);
+
     if (!key.empty()) {
         API->delet(folder + TM1API::path("/Contents('%s')", key));
     } else if (folder.Text().find('/') != std::string::npos) {
@@ -134,10 +149,7 @@ void Application::write_document(bool patch) const {
     }
 
     // A key that the server gave is sure to be this document's; one made from the name is the next best.
-    if (!key.ends_with(kBlobSuffix)) {
-        const bool fromFile = Data.empty() && !URL.empty();
-        key = name.substr(0, fromFile ? name.find('.') : name.size()).append(kBlobSuffix);
-    }
+    if (!key.ends_with(kBlobSuffix)) key = name + std::string(kBlobSuffix);
     API->patch(entries + TM1API::path("('%s')/Document/Content", key), content);
 }
 

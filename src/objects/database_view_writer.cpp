@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <thread>
+#include <unordered_set>
 
 #include "foundation/escape.h"
 #include "foundation/format.h"
@@ -31,11 +32,31 @@ bool is_view_name(const std::string& name) {
            Utils::is_number(last[3]);
 }
 
+/// One row per column, with its name in field 1 and its type in field 2.
+Utils::Statement table_info(Utils::Connection& connection, const std::string& table) {
+    return connection.Prepare("PRAGMA table_info(" + QuoteSqlName(table) + ")");
+}
+
 std::vector<std::string> columns_of(Utils::Connection& connection, const std::string& table) {
-    Utils::Statement query = connection.Prepare("PRAGMA table_info(" + QuoteSqlName(table) + ")");
+    Utils::Statement query = table_info(connection, table);
     std::vector<std::string> names;
     while (query.Next()) names.emplace_back(query.Text(1));
     return names;
+}
+
+/// Leaves the conversion to those columns that show a text column of the table: it would turn a "#N/A" among cells into
+/// 0.
+void convert_only_texts(std::vector<sql::ViewColumn>& columns, const sql::NameMap& formulas,
+                        Utils::Connection& connection, const std::string& table) {
+    std::unordered_set<std::string> texts;
+    for (Utils::Statement info = table_info(connection, table); info.Next();) {
+        if (info.Text(2) == "TEXT") texts.insert(Utils::ToLower(info.Text(1)));
+    }
+    for (sql::ViewColumn& column : columns) {
+        if (!column.textsAreNumbers) continue;
+        std::string shown = column.source ? sql::mapColumnName(*column.source, formulas) : "";
+        column.textsAreNumbers = texts.contains(Utils::ToLower(Utils::trim(shown)));
+    }
 }
 
 std::string insert_sql(const std::string& table, const std::vector<MappedField>& fields,
@@ -128,7 +149,13 @@ void DatabaseViewWriter::create_view(const std::string& name) {
             bindings.starColumns.push_back(mapping.ColumnName);
         }
     }
-    bindings.present = _presentColumns;
+    if (_presentColumns) {
+        bindings.present = [&](const std::vector<std::string>& names) {
+            std::vector<sql::ViewColumn> columns = _presentColumns(names);
+            convert_only_texts(columns, bindings.columnMap, connection, _tableName);
+            return columns;
+        };
+    }
     if (ViewHasBatchNumber()) bindings.extraColumns = {_batchNumberField};
     bindings.columnsOf = [&](const std::string& table) {
         std::vector<std::string> names = columns_of(connection, table);

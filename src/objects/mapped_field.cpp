@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/format.h"
+#include "foundation/numbers.h"
 #include "foundation/strings.h"
 #include "objects/view.h"
 
@@ -88,6 +89,15 @@ DataType data_type_of(const MappedFieldPath& path, const View& view) {
     return attribute && attribute->Type == AttributeType::Numeric ? DataType::Numeric : DataType::String;
 }
 
+/// A number has six decimals, unless those would make it another number.
+std::string text_of(const Attribute& attribute) {
+    const Utils::Variant& value = attribute.Value;
+    const bool numeric = attribute.Type == AttributeType::Numeric;
+    const std::string text = numeric ? Utils::format("%f", value.GetNumber()) : value.GetString();
+    const bool rounded = value.type == Utils::ValueType::Double && Utils::ParseNumber(text) != value.GetDouble();
+    return rounded ? value.GetExactString() : text;
+}
+
 /// Follows the end of a path: ID, Name, or Attributes[index] and its Name or Value.
 Utils::Variant member_value(const Member& member, Kind kind, std::int32_t index, Kind attributeKind) {
     if (kind == Kind::ID) return member.Name;
@@ -96,9 +106,7 @@ Utils::Variant member_value(const Member& member, Kind kind, std::int32_t index,
     const Attribute* attribute = kind == Kind::Attributes ? entry(member.Attributes, index) : nullptr;
     if (!attribute) return {};
     if (attributeKind == Kind::Name) return attribute->Name;
-    if (attributeKind != Kind::Value) return {};
-    return attribute->Type == AttributeType::Numeric ? Utils::format("%f", attribute->Value.GetNumber())
-                                                     : attribute->Value.GetString();
+    return attributeKind == Kind::Value ? text_of(*attribute) : Utils::Variant();
 }
 
 }  // namespace
@@ -121,8 +129,7 @@ MappedField MappedField::parse(std::string_view text, const View& view) {
     return field;
 }
 
-Utils::Variant MappedField::GetValue(Json::Node cells, std::size_t row, std::size_t firstCell,
-                                     const View& view) const {
+Utils::Variant MappedField::GetValue(Json::Node cells, std::size_t row, std::size_t firstCell, const View& view) const {
     if (Path.Kind1 == Kind::Columns) {
         if (Path.Kind2 != Kind::Value || !entry(view.Columns, Path.Index1)) return {};
         const Json::Node cell = cells.At(firstCell + Path.Index1);

@@ -34,7 +34,7 @@ public:
     /// All members of a flat read; the top-level ones of a nested read.
     MemberList Members;
     AttributeList Attributes;
-    /// Never empty. Flat reads with `ExpandHierarchy` add copies of their members, as the server gave them.
+    /// Never null. Flat reads with `ExpandHierarchy` add copies of their members, as the server gave them.
     std::shared_ptr<Utils::Dictionary<Member>> MembersByName = std::make_shared<Utils::Dictionary<Member>>();
     std::shared_ptr<TM1API::TM1ODataAPI> API;
 

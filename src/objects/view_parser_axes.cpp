@@ -43,16 +43,17 @@ void add_placeholders(ViewRowDimension& dimension, const SubsetDefn& entry) {
 /// Fills the attributes that show the element's type, index, level and parents.
 void copy_element_facts(Json::Node element, const SubsetDefn& entry, const Member& member) {
     for (const auto& attribute : member.Attributes) {
-        if (entry.DisplayType && attribute->Name == "MemberType") {
+        const auto is = [&](std::string_view name) { return Utils::EqualsIgnoringCase(attribute->Name, name); };
+        if (entry.DisplayType && is("MemberType")) {
             const std::string_view type = element["Type"].View();
             if (type == "Consolidated" || type == "Numeric" || type == "String") {
                 attribute->Value = Utils::Variant(std::string(1, type.front()));
             }
-        } else if (entry.DisplayIndex && attribute->Name == "MemberIndex") {
+        } else if (entry.DisplayIndex && is("MemberIndex")) {
             attribute->Value = Utils::Variant(element["Index"].Int32());
-        } else if (entry.DisplayLevel && attribute->Name == "MemberLevel") {
+        } else if (entry.DisplayLevel && is("MemberLevel")) {
             attribute->Value = Utils::Variant(element["Level"].Int32());
-        } else if (entry.DisplayParentID && attribute->Name == "ParentID" && element.Has("Parents")) {
+        } else if (entry.DisplayParentID && is("ParentID") && element.Has("Parents")) {
             std::vector<std::string> names;
             for (const Json::Node parent : element["Parents"].Items()) {
                 if (parent["Name"].IsString()) names.push_back(parent["Name"].String());
@@ -81,7 +82,7 @@ public:
 
     void Complete(Json::Node elements, const MemberCompletion& completion) const {
         if (!_entry) return;
-        if (_flattened &&
+        if (!_entry->Attributes.empty() &&
             (_entry->DisplayType || _entry->DisplayIndex || _entry->DisplayLevel || _entry->DisplayParentID)) {
             std::unordered_map<std::string_view, Json::Node> byName(elements.Size());
             for (const Json::Node element : elements.Items()) byName[element["Name"].View()] = element;

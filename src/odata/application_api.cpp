@@ -1,4 +1,5 @@
 #include "foundation/escape.h"
+#include "odata/session.h"
 #include "odata/tm1_odata_api.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -13,6 +14,10 @@ std::pair<Path, std::string> split_last(const std::string& applicationPath) {
     return {folder + (folder.empty() ? "Contents" : "/Contents"), applicationPath.substr(start)};
 }
 
+Utils::SharedText get_content(Session& session, const Path& document) {
+    return session.Send({.verb = Verb::Get, .path = document + "/Content", .raise = Raise::ByStatus});
+}
+
 }  // namespace
 
 Utils::SharedText TM1ODataAPI::ApplicationGet(const std::string& applicationPath) {
@@ -23,12 +28,13 @@ Utils::SharedText TM1ODataAPI::ApplicationGet(const std::string& applicationPath
 
 Utils::SharedText TM1ODataAPI::BlobContentGet(const std::string& blob) {
     require(blob, here(), Section::Applications, "ERR_APPLICATION_BLOBNAMENOTSPECIFIED");
-    return get(path("Contents('Blobs')/Contents('%s')/Content", blob));
+    return get_content(*_session, path("Contents('Blobs')/Contents('%s')", blob));
 }
 
 Utils::SharedText TM1ODataAPI::ApplicationDocumentGet(const std::string& applicationPath, bool content) {
     require(applicationPath, here(), Section::Applications, "ERR_APPLICATION_PATHNOTSPECIFIED");
-    return get(contents_path(applicationPath) + (content ? "/Document/Content" : "/Document"));
+    const Path document = contents_path(applicationPath) + "/Document";
+    return content ? get_content(*_session, document) : get(document);
 }
 
 void TM1ODataAPI::ApplicationFolderCreate(const std::string& applicationPath) {
@@ -37,7 +43,8 @@ void TM1ODataAPI::ApplicationFolderCreate(const std::string& applicationPath) {
     if (!(full + '/').starts_with("/Applications/")) full.insert(0, "/Applications");
 
     const auto [collection, name] = split_last(full);
-    post(collection, Utils::format(R"({ "@odata.type": "#ibm.tm1.api.v1.Folder", "Name": "%s" })", Utils::EscapeJson(name)));
+    post(collection,
+         Utils::format(R"({ "@odata.type": "#ibm.tm1.api.v1.Folder", "Name": "%s" })", Utils::EscapeJson(name)));
 }
 
 }  // namespace Vantrel::Qor::TM1API

@@ -40,12 +40,12 @@ constexpr std::array<VerbTraits, 4> kVerbs{{
     {"get", &Http::Get, Section::ServerResponses, Section::ServerRequests, "Received session cookie.",
      "Issuing OData GET request.", nullptr, "OData GET request completed.", Section::ServerRequests,
      "Session invalid.  Attempting reconnection."},
-    {"post", &Http::Post, Section::ServerRequests, Section::ServerRequests, "Received session cookie: ",
-     "Sending OData POST request.", "OData POST payload.", "OData POST request completed.", Section::ServerRequests,
-     kRenewal},
-    {"patch", &Http::Patch, Section::ServerRequests, Section::ServerRequests, "Session cookie: ",
-     "OData PATCH request sent.", "OData PATCH payload.", "OData PATCH request completed.", Section::Connections,
-     kRenewal},
+    {"post", &Http::Post, Section::ServerRequests, Section::ServerRequests,
+     "Received session cookie: ", "Sending OData POST request.", "OData POST payload.", "OData POST request completed.",
+     Section::ServerRequests, kRenewal},
+    {"patch", &Http::Patch, Section::ServerRequests, Section::ServerRequests,
+     "Session cookie: ", "OData PATCH request sent.", "OData PATCH payload.", "OData PATCH request completed.",
+     Section::Connections, kRenewal},
     {"delet", &Http::Delete, Section::ServerRequests, Section::Connections, "Session cookie: ",
      "OData DELETE request sent.", nullptr, "OData DELETE request completed.", Section::Connections, kRenewal},
 }};
@@ -74,14 +74,20 @@ std::string tm1_error_details(Json::Node error) {
     std::string details;
     if (!error["code"].View().empty()) details += "code: " + error["code"].String();
     if (error["message"].IsString()) details += "  message: " + error["message"].String();
-    if (const Json::Node cause = error["details"]["ProcessError"]; cause.IsString()) details += "  details: " + cause.String();
+    if (const Json::Node cause = error["details"]["ProcessError"]; cause.IsString())
+        details += "  details: " + cause.String();
     return details;
 }
 
 class Exchange {
 public:
     Exchange(const Request& request, const SessionState& state, const Reporter& reporter, const std::stop_token& abort)
-        : _request(request), _verb(traits_of(request)), _state(state), _reporter(reporter), _abort(abort), _http(abort) {}
+        : _request(request),
+          _verb(traits_of(request)),
+          _state(state),
+          _reporter(reporter),
+          _abort(abort),
+          _http(abort) {}
 
     Reply Run() {
         prepare();
@@ -97,7 +103,8 @@ public:
 private:
     bool is_get(std::string_view text) const { return _request.verb == Verb::Get && _request.path.Text() == text; }
 
-    void log(Level level, Section section, std::string_view details, const char* message, int line = __builtin_LINE()) const {
+    void log(Level level, Section section, std::string_view details, const char* message,
+             int line = __builtin_LINE()) const {
         _reporter.Write(here(_verb.operation, line), level, section, details, message);
     }
 
@@ -118,7 +125,8 @@ private:
             _http.CollectHeaders();
         }
         if (!_state.cookie.empty()) {
-            log(Level::Debug, _verb.cookieSection, _request.verb == Verb::Get ? std::string_view() : path, _verb.cookieHeld);
+            log(Level::Debug, _verb.cookieSection, _request.verb == Verb::Get ? std::string_view() : path,
+                _verb.cookieHeld);
             _http.SetCookie(_state.cookie);
         }
         if (!_state.connected && !is_get("Server")) apply_authentication(_http, _state.settings);
@@ -144,7 +152,8 @@ private:
             check_abort(here(_verb.operation), Section::ServerResponses);
             // Otherwise the reply stays empty: half of one must not pass for an answer.
             if (_request.verb != Verb::Get || _request.raise != Raise::Never) {
-                _reporter.Raise(here(_verb.operation), _verb.failureSection, "ERR_HTTP", _http.ErrorBuffer(), _http.ErrorText());
+                _reporter.Raise(here(_verb.operation), _verb.failureSection, "ERR_HTTP", _http.ErrorBuffer(),
+                                _http.ErrorText());
             }
         } else {
             _reply.status = _http.ResponseCode();
@@ -161,6 +170,7 @@ private:
 
     bool raises() const {
         if (_request.raise == Raise::UnlessNotFound) return _reply.status != kNotFound && _reply.status != kBadRequest;
+        if (_request.raise == Raise::ByStatus) return _reply.status >= kFirstFailure;
         return _request.raise == Raise::Always;
     }
 
@@ -217,7 +227,8 @@ private:
 
 }  // namespace
 
-Reply exchange(const Request& request, const SessionState& state, const Reporter& reporter, const std::stop_token& abort) {
+Reply exchange(const Request& request, const SessionState& state, const Reporter& reporter,
+               const std::stop_token& abort) {
     return Exchange(request, state, reporter, abort).Run();
 }
 

@@ -12,8 +12,9 @@ namespace Vantrel::Qor::TM1API {
 
 enum class Verb { Get, Post, Patch, Delete };
 
-/// Which of the server's answers are failures.
-enum class Raise { Never, UnlessNotFound, Always };
+/// Which of the server's answers are failures. `ByStatus` is for a file's bytes, which may be none or look like an
+/// error.
+enum class Raise { Never, UnlessNotFound, ByStatus, Always };
 
 struct Request {
     Verb verb;
@@ -43,7 +44,8 @@ struct Reply {
 };
 
 /// Sends the request once, logs it and checks the answer.
-Reply exchange(const Request& request, const SessionState& state, const Reporter& reporter, const std::stop_token& abort);
+Reply exchange(const Request& request, const SessionState& state, const Reporter& reporter,
+               const std::stop_token& abort);
 
 /// Logs that the session which the request ran in is about to be renewed.
 void log_renewal(const Request& request, const Reporter& reporter);

@@ -77,11 +77,30 @@ TEST_F(Applications, UploadAFileToItsOwnDocument) {
     document.Create();
     EXPECT_EQ(Read("Report.xlsx").Data, "first");
 
-    document.ID = Read("Report.xlsx").ID;
     document.URL = files.Write("second", kBytes);
     document.Patch();
     EXPECT_EQ(Read("Report.xlsx").Data, kBytes);
     EXPECT_EQ(Read("Report").Data, "");
+}
+
+TEST_F(Applications, ReadContentThatIsEmptyOrLooksLikeAnError) {
+    for (const std::string content : {"", R"({"error":{"code":"278","message":"kept"}})"}) {
+        const std::string name = std::to_string(content.size());
+        for (const std::string folder : {"Blobs/", "Applications/Planning/"}) {
+            server.AddDocument(folder + name, content);
+            EXPECT_EQ(ReadPath(folder + name).Data, content);
+        }
+    }
+    EXPECT_RAISES("ERR_TM1_ERROR", ReadPath("Blobs/missing"));
+}
+
+TEST_F(Applications, SpareTheFolderOfTheSameName) {
+    server.AddDocument("Applications/Planning/" + kName + "/Sales/kept", "kept");
+    for (const Application& entry : {Entry("Document", "Sales"), Entry("ViewReference", "Sales", "Sales/Sales")}) {
+        entry.Create();
+        entry.Delete();
+        EXPECT_EQ(Read("Sales/kept").Data, "kept");
+    }
 }
 
 TEST_F(Applications, CreateEveryKindOfReference) {
@@ -141,7 +160,8 @@ TEST_F(Applications, FindTheFolderOfAnEntry) {
     };
     server.Script(standin::Every("DELETE"), {.status = 204});
     for (const auto& c : cases) {
-        Application entry = Entry(c.kind, "n", c.url);
+        Application entry = Entry(c.kind, "", c.url);
+        entry.ID = "n";
         entry.TM1Path = c.path;
         entry.Delete();
         EXPECT_EQ(server.Lines().back(), Utils::format("DELETE %s/Contents('n')", c.folder));

@@ -100,6 +100,16 @@ TEST_F(Process, LosesNothingWhenReadAndPatched) {
     }
 }
 
+TEST_F(Process, KeepsTheByteRangesOfAFixedWidthFileWhenPatched) {
+    server.Post("Processes", R"({"Name":"P","DataSource":{"Type":"ASCII","asciiDelimiterType":"FixedWidth"},
+        "VariablesUIData":["ColType=825","ColType=826"],
+        "Variables":[{"Name":"V1","Type":"String","Position":1,"StartByte":1,"EndByte":8},
+                     {"Name":"V2","Type":"Numeric","Position":2,"StartByte":9,"EndByte":20}]})");
+    const std::string before = server.Read("Processes('P')?$select=Variables");
+    Read().TM1ProcessPatch();
+    EXPECT_EQ(server.Read("Processes('P')?$select=Variables"), before);
+}
+
 TEST_F(Process, GivesEveryVariableAColumn) {
     server.Post("Processes", R"({"Name":"P","VariablesUIData":["IgnoredInputVarName=x","ColType=825"],"Variables":[
         {"Name":"V2","Type":"String","Position":2},{"Name":"V3","Type":"Numeric","Position":3}]})");

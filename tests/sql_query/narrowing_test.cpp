@@ -1,3 +1,4 @@
+#include "foundation/numbers.h"
 #include "query_fixture.h"
 
 namespace Vantrel::Qor::Testing {
@@ -110,6 +111,25 @@ TEST_F(Narrowing, ANameMatchesInBothOfItsSpellings) {
     EXPECT_THAT(RowsOf("SELECT SUM(\"Margin %\") FROM Sales WHERE CostCentre LIKE '%th'"), ElementsAre("3"));
     EXPECT_THAT(LastMdx(), HasSubstr("([Cost [Centre]]].Members, '*th')"));
     EXPECT_THAT(RowsOf("SELECT SUM(MarginPct) FROM Sales WHERE \"Cost [Centre]\" <> 'South'"), ElementsAre("5"));
+}
+
+TEST_F(Narrowing, ANumericAttributeKeepsItsDigitsAndIsComparedAsANumber) {
+    server.Hierarchy("Region").Attribute("Share", standin::AttributeType::Numeric,
+                                         {{"France", 12.0}, {"Germany", 1e-9}, {"Japan", 7.5}});
+    defn->RowDims->at(0)->Attributes->emplace_back(std::make_shared<QorObjects::QorAttributeDefn>())->Name = "Share";
+    Announce(
+        {"Region:String", "Product:String", "Year:String", "Units:Numeric", "Revenue:Numeric", "RegionShare:Numeric"});
+    EnableCache();
+    const std::string sql = "SELECT DISTINCT RegionShare FROM Sales WHERE RegionShare > 0 ORDER BY RegionShare";
+    const Rows expected{Utils::NumberText(1e-9), "7.5", "12"};
+    EXPECT_EQ(RowsOf(sql), expected);
+    EXPECT_EQ(RowsOf(sql), expected) << "from the cached table";
+
+    EnableMappings();
+    auto& mapping = *defn->Mappings->emplace_back(std::make_shared<QorObjects::QorMapping>());
+    mapping.ColumnName = "RegionShare";
+    mapping.Formula = "${RowDimensions[0].Attributes[0].Value}";
+    EXPECT_EQ(RowsOf(sql), expected);
 }
 
 TEST_F(Narrowing, AColumnMappedToSomethingElseIsComparedAsItIsShown) {

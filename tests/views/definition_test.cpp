@@ -41,7 +41,9 @@ TEST(ViewCacheIdentity, TellsApartWhatTheKeyConfuses) {
         [](ViewDefn& d) { d.Rows[0].Caption = "Code"; },
         [](ViewDefn& d) { d.Rows[0].IncludeHierarchy = true; },
         [](ViewDefn& d) { d.Rows[0].FillGapsRToL = false; },
-        [](ViewDefn& d) { d.Columns[0] = Definitions::ViewColumnDefn(Axis("M", {"x", "yz"})); },
+        [](ViewDefn& d) {
+            d.Columns[0] = Definitions::ViewColumnDefn(Axis("M", {"x", "yz"}));
+        },
         [](ViewDefn& d) { d.Titles[0].Subset = "Other"; },
         [](ViewDefn& d) { d.EnableMappings = true; },
         [](ViewDefn& d) { d.EnableMappings = true, d.Mappings[0].Formula = "${Columns[1].Value}"; },
@@ -49,8 +51,8 @@ TEST(ViewCacheIdentity, TellsApartWhatTheKeyConfuses) {
     std::set<std::string> keys;
     std::set<std::string> identities;
     for (const auto& change : changes) {
-        const auto defn = Define("C", {Axis("D", {"a", "b"})}, {Axis("M", {"xy", "z"})},
-                                 {Axis("T", SubsetType::ServerSubset, "S")});
+        const auto defn =
+            Define("C", {Axis("D", {"a", "b"})}, {Axis("M", {"xy", "z"})}, {Axis("T", SubsetType::ServerSubset, "S")});
         defn->Mappings.emplace_back().Formula = "${Columns[0].Value}";
         change(*defn);
         keys.insert(defn->GetCacheKey());
@@ -92,8 +94,8 @@ TEST_F(StoredView, NativeViewReadsBackWithAwkwardNames) {
     const std::string mdx_name = "[" + Utils::replaceString(odd, "]", "]]") + "]";
     for (const auto& title : {Axis(odd, {odd}), Axis(odd, SubsetType::ServerSubset, odd),
                               Axis(odd, SubsetType::MDX, "{" + mdx_name + "." + mdx_name + "}")}) {
-        const auto defn = Define(odd, {Axis("City", SubsetType::ServerSubset, "Leaves")},
-                                 {Axis("Month", {"Jan", "Mar"})}, {title});
+        const auto defn =
+            Define(odd, {Axis("City", SubsetType::ServerSubset, "Leaves")}, {Axis("Month", {"Jan", "Mar"})}, {title});
         defn->ViewName = odd + std::to_string(static_cast<int>(title.Type));
         defn->IsPrivate = title.Type == SubsetType::MDX;
         defn->SuppressZerosOnColumns = true;
@@ -112,9 +114,19 @@ TEST_F(StoredView, NativeViewReadsBackWithAwkwardNames) {
     EXPECT_THAT(server.TemporarySubsets(), ElementsAre());
 }
 
+TEST_F(StoredView, RowListThatIsCutShortIsMarked) {
+    NewView()->CreateView(Define("Plan", {Axis("City", {"Oslo", "Bern", "Lima"})}, {Axis("Month")}, {Axis("Version")}));
+    for (const int threshold : {2, 3}) {
+        const auto cities = Get("Plan", "V", false, threshold).Rows.at(0);
+        EXPECT_EQ(cities.Members.size(), threshold);
+        EXPECT_EQ(cities.IsAboveThreshold && cities.UseOriginalViewSubset, threshold == 2);
+    }
+}
+
 TEST_F(StoredView, MdxGoesBeforeTheAxes) {
     const auto defn = Plan();
-    defn->MDX = "SELECT {[Month].[Jan]} ON COLUMNS,\n\t{[City].[Europe]} ON ROWS FROM [Plan] WHERE ([Version].[Actual])";
+    defn->MDX =
+        "SELECT {[Month].[Jan]} ON COLUMNS,\n\t{[City].[Europe]} ON ROWS FROM [Plan] WHERE ([Version].[Actual])";
     NewView()->CreateView(defn);
     EXPECT_EQ(Get("Plan", "V").MDX, defn->MDX);
     EXPECT_THAT(RowsOfStored(*defn), ElementsAre("Europe|3"));
@@ -126,15 +138,16 @@ TEST_F(StoredView, CreationSendsItsExactBodyAndRefusesLibrarySubsets) {
     const auto defn = Define("Plan", {rows}, {Axis("Month", {"Jan"})}, {Axis("Version")});
     server.Script(standin::Next("/Views"), {201, "{}"});
     NewView()->CreateView(defn);
-    EXPECT_EQ(server.Last("POST Cubes('Plan')/Views").body,
-              R"j({ "@odata.type":"ibm.tm1.api.v1.NativeView","SuppressEmptyColumns":false,"SuppressEmptyRows":true,)j"
-              R"j("Name":"V", "Columns":[  { "Subset" : {"Elements@odata.bind": [)j"
-              R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Jan')" ], )j"
-              R"j("Hierarchy@odata.bind" : "Dimensions('Month')/Hierarchies('Month')" } } ],)j"
-              R"j("Rows":[  { "Subset" : {"Alias": "Co\"de", "Expression": "{[City].[Oslo]}", )j"
-              R"j("Hierarchy@odata.bind" : "Dimensions('City')/Hierarchies('City')" } } ],)j"
-              R"j("Titles":[  { "Subset" : {"Hierarchy@odata.bind" : "Dimensions('Version')/Hierarchies('Version')" }, )j"
-              R"j("Selected@odata.bind" : "Dimensions('Version')/Hierarchies('Version')/Elements('Actual')" } ] })j");
+    EXPECT_EQ(
+        server.Last("POST Cubes('Plan')/Views").body,
+        R"j({ "@odata.type":"ibm.tm1.api.v1.NativeView","SuppressEmptyColumns":false,"SuppressEmptyRows":true,)j"
+        R"j("Name":"V", "Columns":[  { "Subset" : {"Elements@odata.bind": [)j"
+        R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Jan')" ], )j"
+        R"j("Hierarchy@odata.bind" : "Dimensions('Month')/Hierarchies('Month')" } } ],)j"
+        R"j("Rows":[  { "Subset" : {"Alias": "Co\"de", "Expression": "{[City].[Oslo]}", )j"
+        R"j("Hierarchy@odata.bind" : "Dimensions('City')/Hierarchies('City')" } } ],)j"
+        R"j("Titles":[  { "Subset" : {"Hierarchy@odata.bind" : "Dimensions('Version')/Hierarchies('Version')" }, )j"
+        R"j("Selected@odata.bind" : "Dimensions('Version')/Hierarchies('Version')/Elements('Actual')" } ] })j");
 
     defn->Columns[0].Type = SubsetType::Library;
     EXPECT_RAISES("ERR_NOTIMPLEMENTED", NewView()->CreateView(defn));

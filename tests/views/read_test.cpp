@@ -49,11 +49,13 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
     Read(defn, {.Top = 4, .Skip = 2});
     EXPECT_EQ(server.Last("ExecuteMDX").path,
               "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)), "
-              "Tuples($expand=Members($select=Name))),Cells($top=12;$skip=6), " + cube);
-    EXPECT_EQ(server.Last("ExecuteMDX").body,
-              R"j({ "MDX": "select\n\tnon empty { TM1SubsetToSet( [City].[City], 'Leaves' ) }*)j"
-              R"j({ [Version].[Version].Members } on rows,\n\t)j"
-              R"j({{[Month].[Month].[Jan],[Month].[Month].[Feb],[Month].[Month].[Mar]}} on columns\nfrom [Plan]\n" })j");
+              "Tuples($expand=Members($select=Name))),Cells($top=12;$skip=6), " +
+                  cube);
+    EXPECT_EQ(
+        server.Last("ExecuteMDX").body,
+        R"j({ "MDX": "select\n\tnon empty { TM1SubsetToSet( [City].[City], 'Leaves' ) }*)j"
+        R"j({ [Version].[Version].Members } on rows,\n\t)j"
+        R"j({{[Month].[Month].[Jan],[Month].[Month].[Feb],[Month].[Month].[Mar]}} on columns\nfrom [Plan]\n" })j");
 
     defn = Plan();
     defn->SuppressZerosOnColumns = true;
@@ -63,7 +65,8 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
     EXPECT_EQ(server.Last("ExecuteMDX").path,
               "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand = Levels,Elements($expand=Parents($select=Name)),"
               "Dimension($select=Name)), Tuples($expand=Members($select=Name,Attributes;$expand=Parent($select=Name,"
-              "Attributes))))," + cube + ",Cells/$count");
+              "Attributes))))," +
+                  cube + ",Cells/$count");
     EXPECT_THAT(server.Last("ExecuteMDX").body,
                 HasSubstr(R"j([Mar]})} on columns\nfrom [Plan]\n where ([Version].[Version].[Actual])" })j"));
 }
@@ -94,30 +97,33 @@ TEST_F(ViewRead, TitleIsTheFirstMemberOfItsSet) {
 TEST_F(ViewRead, MdxViewIsSentEscaped) {
     const auto defn = Define("Plan", {}, {});
     defn->ViewType = ViewType::MDX;
-    defn->MDX = "SELECT {[Month].[Jan]} ON COLUMNS,\n\t{TM1SubsetToSet([City], \"Leaves\")} ON ROWS FROM [Plan] "
-                "WHERE ([Version].[Actual])";
+    defn->MDX =
+        "SELECT {[Month].[Jan]} ON COLUMNS,\n\t{TM1SubsetToSet([City], \"Leaves\")} ON ROWS FROM [Plan] "
+        "WHERE ([Version].[Actual])";
     defn->RowLimit = 3;
     EXPECT_THAT(RowsOf(*Read(defn)), ElementsAre("Oslo|1", "Bern|2", "Cusco|"));
 }
 
-TEST_F(ViewRead, FlattenedRowsShowElementFactsAndPaths) {
+TEST_F(ViewRead, RowsShowElementFactsAndPaths) {
     auto cities = Axis("city", {"Oslo", "Europe"});
     cities.DisplayType = cities.DisplayLevel = cities.DisplayParentID = cities.IncludeHierarchy = true;
-    for (const char* name : {"Code", "MemberType", "MemberLevel", "ParentID"}) cities.Attributes.emplace_back(name);
+    for (const char* name : {"Code", "MemberType", "memberlevel", "ParentID"}) cities.Attributes.emplace_back(name);
     const auto defn = Define("Plan", {cities, Axis("Version")}, {Axis("Month", {"Jan"})});
-    defn->IsFlattened = true;
-    const auto view = Read(defn);
+    for (const bool flattened : {true, false}) {
+        defn->IsFlattened = flattened;
+        const auto view = Read(defn);
 
-    Texts members;
-    for (const auto& member : view->RowDimensions.at(0)->Members) {
-        Texts facts;
-        for (const auto& attribute : member->Attributes) facts.push_back(attribute->Value.GetString());
-        for (const auto& ancestor : member->Hierarchy) facts.push_back("/" + ancestor->Name);
-        members.push_back(Utils::Join(facts, " "));
+        Texts members;
+        for (const auto& member : view->RowDimensions.at(0)->Members) {
+            Texts facts;
+            for (const auto& attribute : member->Attributes) facts.push_back(attribute->Value.GetString());
+            for (const auto& ancestor : member->Hierarchy) facts.push_back("/" + ancestor->Name);
+            members.push_back(Utils::Join(facts, " "));
+        }
+        EXPECT_THAT(members, ElementsAre("OSL N 0 Europe /World /Europe", "OSL N 0 Europe /World /Europe",
+                                         "EU C 1 World / /World", "EU C 1 World / /World"));
+        EXPECT_EQ(view->Columns.size(), flattened ? 1 : 3);
     }
-    EXPECT_THAT(members, ElementsAre("OSL N 0 Europe /World /Europe", "OSL N 0 Europe /World /Europe",
-                                     "EU C 1 World / /World", "EU C 1 World / /World"));
-    EXPECT_EQ(view->Columns.size(), 1);
 }
 
 TEST_F(ViewRead, ForeignFailuresGetTheCodeOfTheViewsKind) {

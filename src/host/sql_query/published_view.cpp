@@ -32,6 +32,16 @@ std::vector<bool> pair_by_name(std::vector<sql::ViewColumn>& announced, const st
     return claimed;
 }
 
+std::string name_key(const std::string& name) {
+    return ToLower(Utils::clean_name(name));
+}
+
+std::unordered_set<std::string> dimension_keys(const QorViewDefn& defn) {
+    std::unordered_set<std::string> keys;
+    ForEach(defn.CubeDimensions(), [&](const QorDimensionDefn& dimension) { keys.insert(name_key(dimension.Name)); });
+    return keys;
+}
+
 }  // namespace
 
 PublishedView PublishedView::Find(const std::string& name, PublishedViewCallbacks& host) {
@@ -89,17 +99,25 @@ void PublishedView::mark_empty_columns(std::vector<sql::ViewColumn>& announced) 
     for (std::size_t i = 0; i < announced.size(); ++i) hasValues = hasValues || (announced[i].source && is_numeric(i));
     if (HasMappings() || columnsAreNarrowed || (hasValues && !defn->SuppressZerosOnColumns)) return;
 
-    std::unordered_set<std::string> dimensions;
-    ForEach(defn->CubeDimensions(),
-            [&](const QorDimensionDefn& dimension) { dimensions.insert(ToLower(Utils::clean_name(dimension.Name))); });
+    const auto dimensions = dimension_keys(*defn);
     for (sql::ViewColumn& column : announced) {
-        column.isEmpty = !column.source && !dimensions.contains(ToLower(Utils::clean_name(column.name)));
+        column.isEmpty = !column.source && !dimensions.contains(name_key(column.name));
+    }
+}
+
+/// Attributes are stored as text, whatever they hold. A dimension's column stays text: it holds names.
+void PublishedView::mark_numbers(std::vector<sql::ViewColumn>& announced) const {
+    const auto dimensions = dimension_keys(*defn);
+    for (std::size_t i = 0; i < announced.size(); ++i) {
+        announced[i].textsAreNumbers =
+            Utils::EqualsIgnoringCase(columns[i].type, "Numeric") && !dimensions.contains(name_key(columns[i].name));
     }
 }
 
 std::vector<sql::ViewColumn> PublishedView::Present(const std::vector<std::string>& read) const {
     std::vector<sql::ViewColumn> shown = pair_columns(read);
     mark_empty_columns(shown);
+    mark_numbers(shown);
     std::unordered_set<std::string> names;
     for (sql::ViewColumn& column : shown) {
         while (!names.insert(ToLower(column.name)).second) column.name += "#" + std::to_string(names.size());

@@ -162,7 +162,8 @@ Builder::Table Builder::view_table(const std::string& name, const std::string& s
         const std::string value =
             column.source ? formula_to_sql(mapColumnName(*column.source, _bindings.columnMap), columns_of(stored))
                           : "NULL";
-        items.push_back(value + " AS " + QuoteSqlName(column.name));
+        items.push_back((column.textsAreNumbers ? "CAST(" + value + " AS REAL)" : value) + " AS " +
+                        QuoteSqlName(column.name));
     }
     for (const std::string& column : _bindings.extraColumns) items.push_back(QuoteSqlName(column));
     scope.AddTable(name, usable);

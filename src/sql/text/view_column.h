@@ -15,6 +15,8 @@ struct ViewColumn {
     bool underStar = true;
     /// It has no source only because it has no values, so its name stands for NULL.
     bool isEmpty = false;
+    /// Where the source holds texts, they are numbers and are to be compared and sorted as such.
+    bool textsAreNumbers = false;
 };
 
 /// Given the columns that a view turned out to have, tells how the statement is to see them.
