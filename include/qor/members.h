@@ -25,7 +25,7 @@ using QorAttributes = std::vector<std::shared_ptr<QorAttribute>>;
 struct QorMember;
 using QorMembers = std::vector<std::shared_ptr<QorMember>>;
 
-/// An element of a hierarchy.
+/// An element of a hierarchy. Within one result, members that have the same relative may share its object.
 struct QOR_API QorMember : QorBase {
     /// The element's name.
     std::string ID;

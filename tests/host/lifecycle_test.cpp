@@ -179,6 +179,7 @@ TEST_F(Lifecycle, TheCacheLoadsThePublishedViewsAsTheyStandAtInitialize) {
     context->SetPublishedViews(views);
     context->SetDatabaseFilePath(std::nullopt);
     DataCacheNet cache(host().language, host().logger, context);
+    EXPECT_EQ(context->GetPublishedViews(), views);
     context->SetPublishedViews(nullptr);
     views->push_back(defn);
 
