@@ -98,10 +98,14 @@ std::string variables_json(const std::vector<ProcessColumnDefn>& columns, ByteRa
 
 ProcessDefn::~ProcessDefn() {
     if (!IsTemporary || !CreatedOnServer) return;
-    try {
-        API->ProcessDelete(Name);
-    } catch (...) {
-        // The client has logged the failure, and there is no caller to tell.
+    // As for a temporary subset, one lost request is not to leave it on the server for good.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            API->ProcessDelete(Name);
+            return;
+        } catch (...) {
+            // The client has logged the failure, and there is no caller to tell.
+        }
     }
 }
 

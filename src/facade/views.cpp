@@ -73,7 +73,13 @@ void Pylora::ZeroOutView(const std::string& cube, const std::string& view, bool 
         process.Datasource->Type = "None";
         process.IsTemporary = true;
         process.SetAPI(_api);
-        process.TM1ProcessCreate();
+        try {
+            process.TM1ProcessCreate();
+        } catch (const Utils::Error& error) {
+            // When only the reply was lost the process is there, and nobody else knows its name.
+            if (error.code != "ERR_TM1_ERROR") process.CreatedOnServer.Set();
+            throw;
+        }
         _api->ProcessExecute(process.Name, "{}");
     });
 }
