@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// The pieces of MDX that name things. They take names unescaped; an empty hierarchy is the one named like its dimension.
+// The pieces of MDX that name things. Names come unescaped; an empty hierarchy is the one named like its dimension.
 namespace Vantrel::Qor::Definitions {
 
 /// [dimension].[hierarchy]

@@ -1,8 +1,8 @@
 #include <unordered_map>
 
-#include "foundation/guard.h"
 #include "definitions/process_defn.h"
 #include "definitions/process_wizard.h"
+#include "foundation/guard.h"
 #include "foundation/json.h"
 #include "odata/tm1_odata_api.h"
 
@@ -87,7 +87,8 @@ private:
 
 std::vector<ProcessColumnDefn> parse_columns(Json::Node process) {
     std::vector<ProcessColumnDefn> columns;
-    for (const Json::Node entry : process["VariablesUIData"].Items()) columns.push_back(ParseWizardColumn(entry.View()));
+    for (const Json::Node entry : process["VariablesUIData"].Items())
+        columns.push_back(ParseWizardColumn(entry.View()));
 
     // Without columns an update leaves the variables alone.
     if (columns.empty()) return columns;

@@ -11,7 +11,8 @@
 namespace Vantrel::Qor::Objects {
 
 /// Turns the replies of one subset read into the subset's members. Nesting, attribute types and weights carry over from
-/// one reply to the next, so a read in pages gives what a whole one does. The subset and the definition must outlive it.
+/// one reply to the next, so a read in pages gives what a whole one does. The subset and the definition must outlive
+/// it.
 class SubsetParser {
 public:
     SubsetParser(Subset& subset, const Definitions::SubsetDefn& defn, const QueryOptions& options);

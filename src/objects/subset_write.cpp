@@ -1,5 +1,5 @@
-#include "foundation/guard.h"
 #include "foundation/escape.h"
+#include "foundation/guard.h"
 #include "objects/subset.h"
 #include "odata/tm1_odata_api.h"
 
@@ -65,7 +65,8 @@ void Subset::CreateSubset(const Defn& defn) const {
                       (defn->Private ? "/PrivateSubsets" : "/Subsets"),
                   format(R"({ "Name" : "%s"%s%s })", EscapeJson(defn->Subset), alias, content_json(*defn, false)));
     };
-    Guard(here(), Section::Subsets, {"ERR_SUBSET_SAVEFAILED", kInternalException}, defn->Subset, defn->DimName).Run(create);
+    Guard(here(), Section::Subsets, {"ERR_SUBSET_SAVEFAILED", kInternalException}, defn->Subset, defn->DimName)
+        .Run(create);
 }
 
 void Subset::PatchSubset(const Defn& defn) const {
@@ -73,7 +74,8 @@ void Subset::PatchSubset(const Defn& defn) const {
         API->patch(TM1API::subset_path(defn->DimName, defn->HierarchyName, defn->Subset, defn->Private),
                    format(R"({ "Alias" : "%s"%s })", EscapeJson(defn->Alias), content_json(*defn, true)), true);
     };
-    Guard(here(), Section::Subsets, {"ERR_SUBSET_SAVEFAILED", kInternalException}, defn->Subset, defn->DimName).Run(update);
+    Guard(here(), Section::Subsets, {"ERR_SUBSET_SAVEFAILED", kInternalException}, defn->Subset, defn->DimName)
+        .Run(update);
 }
 
 }  // namespace Vantrel::Qor::Objects

@@ -19,7 +19,8 @@ std::string selected_element(const View& view, const SubsetDefn& title) {
     std::string set = "{ " + Definitions::HierarchyMdx(title.DimName, title.HierarchyName) + ".Members }";
     if (title.Type == SubsetType::MDX) set = title.MDX;
     if (title.Type == SubsetType::ServerSubset) {
-        set = Definitions::StoredSubsetMdx(Definitions::ShortHierarchyMdx(title.DimName, title.HierarchyName), title.Subset);
+        set = Definitions::StoredSubsetMdx(Definitions::ShortHierarchyMdx(title.DimName, title.HierarchyName),
+                                           title.Subset);
     }
     return first_member(view, title, "head(" + set + ")").value_or("");
 }
@@ -92,7 +93,8 @@ void View::CreateView(const std::shared_ptr<ViewDefn>& defn) {
                  view_json(*this, *defn));
     };
     Guard(kViewSource(), Section::Views, "ERR_VIEW_SAVEFAILED", defn ? defn->ViewName : ViewName,
-               defn ? defn->CubeName : CubeName).Run(create);
+          defn ? defn->CubeName : CubeName)
+        .Run(create);
 }
 
 }  // namespace Vantrel::Qor::Objects

@@ -105,7 +105,8 @@ void View::GetView(const std::shared_ptr<ViewRequestContext>& context) {
         Guard(kViewSource(), Section::Views, "ERR_VIEW_MDXFAILED", defn->MDX, defn->CubeName).Run(read);
     } else {
         Guard(kViewSource(), Section::Views, "ERR_VIEW_READFAILED", defn ? defn->ViewName : ViewName,
-                   defn ? defn->CubeName : CubeName).Run(read);
+              defn ? defn->CubeName : CubeName)
+            .Run(read);
     }
 }
 
@@ -130,7 +131,8 @@ void ViewReader::get_view() {
     } else {
         load_column_subsets();
     }
-    if (_defn->ViewType == ViewType::ServerView) return _view.parse(*_defn, *get_named_view_response(_view, *_defn), {});
+    if (_defn->ViewType == ViewType::ServerView)
+        return _view.parse(*_defn, *get_named_view_response(_view, *_defn), {});
     if (_defn->ViewType == ViewType::MDX) return _view.parse(*_defn, *get_mdx_view_response(_view, *_defn), {});
 
     const std::int32_t batchSize = Pylora::GetLibrarySettings().ViewBatchSize;
@@ -145,7 +147,8 @@ void ViewReader::get_view() {
 
 bool ViewReader::adopt_metadata() {
     _view._cellsetId = _context.CellsetId;
-    const auto known = _cache && !_context.CellsetId.empty() ? _cache->GetViewMetadataCache(_context.CellsetId) : nullptr;
+    const auto known =
+        _cache && !_context.CellsetId.empty() ? _cache->GetViewMetadataCache(_context.CellsetId) : nullptr;
     if (!known) return false;
     if (known->_cellsetOrigin != _view._cellsetOrigin) {
         // That cellset holds other rows than the ones asked for now, so the view is executed afresh.

@@ -112,7 +112,8 @@ std::string generate_mdx(const View& view, const ViewDefn& defn) {
     std::vector<std::string> slicer;
     for (const SubsetDefn& title : defn.Titles) {
         if (const auto name = selected_member(view, defn, title)) {
-            slicer.push_back(Definitions::MemberMdx(Definitions::HierarchyMdx(title.DimName, title.HierarchyName), *name));
+            slicer.push_back(
+                Definitions::MemberMdx(Definitions::HierarchyMdx(title.DimName, title.HierarchyName), *name));
         }
     }
 

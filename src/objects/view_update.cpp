@@ -26,7 +26,8 @@ public:
         if (_view.ColumnDimensions.empty() && row.Columns.size() > 1) refuse();
 
         std::string binds = *_titles;
-        for (std::size_t i = 0; i < row.RowData.size(); ++i) binds += bind(*_view.RowDimensions[i], row.RowData[i].get());
+        for (std::size_t i = 0; i < row.RowData.size(); ++i)
+            binds += bind(*_view.RowDimensions[i], row.RowData[i].get());
         return binds;
     }
 

@@ -23,7 +23,8 @@ struct OneViewCache : Objects::DataCacheInterface {
     bool Serves(const TM1API::TM1ODataAPI&) const override { return false; }
     std::shared_ptr<Objects::CachedViewLease> GetCachedView(const ViewRequestContext&) override { return lease; }
     std::shared_ptr<Objects::CachedViewLease> AddViewCache(const ViewRequestContext& context) override {
-        Utils::DatabaseClient(context.DatabaseFilePath, nullptr, nullptr).RenameTable(context.Writer()->TableName(), "kept");
+        Utils::DatabaseClient(context.DatabaseFilePath, nullptr, nullptr)
+            .RenameTable(context.Writer()->TableName(), "kept");
         return lease = std::make_shared<Lease>();
     }
     std::shared_ptr<const Objects::View> GetViewMetadataCache(const std::string&) override { return metadata; }
@@ -54,7 +55,8 @@ void collect(const ViewRequestContext& context, const QueryOptions& options, Ans
         Texts cells;
         for (int i = 0; i < row.ColumnCount(); ++i) {
             if (row.ColumnName(i) == writer.BatchNumberField()) continue;
-            cells.emplace_back(row.Type(i) == Utils::StorageClass::Real ? Utils::NumberText(row.Double(i)) : row.Text(i));
+            cells.emplace_back(row.Type(i) == Utils::StorageClass::Real ? Utils::NumberText(row.Double(i))
+                                                                        : row.Text(i));
         }
         answer.rows.push_back(Utils::Join(cells, "|"));
     }
@@ -62,7 +64,8 @@ void collect(const ViewRequestContext& context, const QueryOptions& options, Ans
 
 class SqlRead : public ViewFixture {
 protected:
-    std::shared_ptr<ViewRequestContext> Request(const std::string& text, Answer& answer, const QueryOptions& options = {}) {
+    std::shared_ptr<ViewRequestContext> Request(const std::string& text, Answer& answer,
+                                                const QueryOptions& options = {}) {
         const auto parsed = sql::SQLParser::parseSQLString(text);
         auto statement =
             std::make_shared<sql::SelectStatement>(dynamic_cast<const sql::SelectStatement&>(*parsed->getStatement(0)));
@@ -111,7 +114,8 @@ TEST_F(SqlRead, WholePagedAndBatchedReadsAgree) {
                                   {0, 0, 9, 0, 6}, {2, 4, 3, 0, 0}, {kHuge, 3, 0, 3, 6}, {1, kHuge, 0, 0, 0}};
     for (const bool suppress : {false, true}) {
         for (const Case& test : cases) {
-            SCOPED_TRACE(Utils::format("suppress %d top %u skip %u limit %d", +suppress, test.top, test.skip, test.limit));
+            SCOPED_TRACE(
+                Utils::format("suppress %d top %u skip %u limit %d", +suppress, test.top, test.skip, test.limit));
             Texts expected(kPlanRows.begin() + test.first, kPlanRows.begin() + test.end);
             for (std::string& row : expected) Utils::replaceStringInPlace(row, "||", suppress ? "|" : "||");
             defn->SuppressZerosOnColumns = suppress;
@@ -151,7 +155,8 @@ TEST_F(SqlRead, StatementsThatNeedTheWholeViewAreNotBatched) {
 
 TEST_F(SqlRead, AtMostTenBatchesRunAndTheyLandInOrder) {
     const auto cache = InstallCache();
-    defn = Define("Plan", {Axis("City", SubsetType::ServerSubset, "Leaves"), Axis("Version")}, {Axis("Month", {"Jan"})});
+    defn =
+        Define("Plan", {Axis("City", SubsetType::ServerSubset, "Leaves"), Axis("Version")}, {Axis("Month", {"Jan"})});
     defn->SuppressZerosOnRows = false;
     SetBatchSize(1);
 
@@ -177,8 +182,16 @@ TEST_F(SqlRead, FailureLeavesNothingBehindWhileTheContextLives) {
     const auto page = standin::Nth(2, "GET Cellsets");
     const std::vector<std::tuple<std::string, std::function<void()>, std::string>> cases{
         {"Missing", [] {}, "ERR_SQL_QUERY"},
-        {"*", [&] { server.Script(page, {200, "{"}); }, "ERR_TM1_INVALIDRESPONSE"},
-        {"*", [&] { server.Script(page, {200, R"j({"Cells": [{"Value": 1}]})j"}); }, "ERR_VIEW_INCONSISTENT"},
+        {"*",
+         [&] {
+             server.Script(page, {200, "{"});
+         },
+         "ERR_TM1_INVALIDRESPONSE"},
+        {"*",
+         [&] {
+             server.Script(page, {200, R"j({"Cells": [{"Value": 1}]})j"});
+         },
+         "ERR_VIEW_INCONSISTENT"},
     };
     for (const auto& [columns, sabotage, code] : cases) {
         sabotage();
@@ -214,7 +227,8 @@ TEST_F(SqlRead, TwoLiveReadsHaveTablesOfTheirOwnAndCannotSeeEachOthers) {
 TEST_F(SqlRead, MappingsNameTheColumnsFreshAndCached) {
     const auto cache = InstallCache();
     defn->EnableMappings = true;
-    for (const auto& [name, formula] : {std::pair{"Town", "${RowDimensions[0].ID}"}, {"Again", "${rowdimensions[0].id}"},
+    for (const auto& [name, formula] : {std::pair{"Town", "${RowDimensions[0].ID}"},
+                                        {"Again", "${rowdimensions[0].id}"},
                                         {"Both", "(${Columns[0].Value} + ${Columns[2].Value})"}}) {
         auto& mapping = defn->Mappings.emplace_back();
         mapping.ColumnName = name;
@@ -262,7 +276,8 @@ TEST_F(SqlRead, JsonWriterKeepsEachBatch) {
     EXPECT_EQ(*writer->GetBatch({.BatchNumber = 0}),
               R"j([{"Value":"Oslo"},{"Value":1},{"Value":null},{"Value":10.5}],)j"
               R"j([{"Value":"Bern"},{"Value":2},{"Value":null},{"Value":11.5}])j");
-    EXPECT_EQ(*writer->GetBatch({.BatchNumber = 1}), R"j([{"Value":"Lima"},{"Value":4},{"Value":null},{"Value":13.5}])j");
+    EXPECT_EQ(*writer->GetBatch({.BatchNumber = 1}),
+              R"j([{"Value":"Lima"},{"Value":4},{"Value":null},{"Value":13.5}])j");
     EXPECT_EQ(writer->GetBatch({.BatchNumber = 2}), nullptr);
 }
 

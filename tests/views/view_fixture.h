@@ -80,8 +80,8 @@ protected:
     ~ViewFixture() override { Pylora::SetLibrarySettings({}); }
 
     static std::shared_ptr<Definitions::ViewDefn> Plan() {
-        return Define("Plan", {Axis("City", SubsetType::ServerSubset, "Leaves")}, {Axis("Month", {"Jan", "Feb", "Mar"})},
-                      {Axis("Version", {"Actual"})});
+        return Define("Plan", {Axis("City", SubsetType::ServerSubset, "Leaves")},
+                      {Axis("Month", {"Jan", "Feb", "Mar"})}, {Axis("Version", {"Actual"})});
     }
 
     static void SetBatchSize(std::int32_t size) { Pylora::SetLibrarySettings({.ViewBatchSize = size}); }

@@ -25,8 +25,8 @@ protected:
     std::shared_ptr<View> BuildView() const {
         auto view = NewView();
         view->CubeName = "Plan";
-        view->TitleDimensions = {std::make_shared<Objects::ViewTitleDimension>(
-            Objects::ViewTitleDimension{{"Version"}, member("Actual")})};
+        view->TitleDimensions = {
+            std::make_shared<Objects::ViewTitleDimension>(Objects::ViewTitleDimension{{"Version"}, member("Actual")})};
         view->RowDimensions = {std::make_shared<Objects::ViewRowDimension>(Objects::ViewRowDimension{{"City"}})};
         view->ColumnDimensions = {std::make_shared<Objects::ViewColumnDimension>(
             Objects::ViewColumnDimension{{"Month"}, {member("Jan"), member("Note")}})};
@@ -97,15 +97,19 @@ TEST_F(ViewWrite, ViewWithoutColumnDimensionsOrRowsSendsValidJson) {
         std::make_shared<Objects::ViewTitleDimension>(Objects::ViewTitleDimension{{"Month"}, member("Feb")}));
     AddRow(*view, "Oslo", {text("5")});
     view->WriteView(nullptr);
-    EXPECT_EQ(server.Last("POST Cubes('Plan')/tm1.UpdateCells").body,
-              R"j({"Updates":[{ "Tuple@odata.bind" : ["Dimensions('Version')/Hierarchies('Version')/Elements('Actual')",)j"
-              R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Feb')",)j"
-              R"j("Dimensions('City')/Hierarchies('City')/Elements('Oslo')"],"Value" : "5" }]})j");
+    EXPECT_EQ(
+        server.Last("POST Cubes('Plan')/tm1.UpdateCells").body,
+        R"j({"Updates":[{ "Tuple@odata.bind" : ["Dimensions('Version')/Hierarchies('Version')/Elements('Actual')",)j"
+        R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Feb')",)j"
+        R"j("Dimensions('City')/Hierarchies('City')/Elements('Oslo')"],"Value" : "5" }]})j");
 }
 
 TEST_F(ViewWrite, NothingIsSentWhenACellCannotBeAddressed) {
     const std::vector<std::pair<std::function<void(View&)>, std::string>> cases{
-        {[](View& v) { AddRow(v, "Bern", {text("1"), text("2"), text("3")}); }, "ERR_VIEW_INCONSISTENT"},
+        {[](View& v) {
+             AddRow(v, "Bern", {text("1"), text("2"), text("3")});
+         },
+         "ERR_VIEW_INCONSISTENT"},
         {[](View& v) { AddRow(v, "Bern", {text("1")}).RowData.clear(); }, "ERR_VIEW_INCONSISTENT"},
         {[](View& v) { AddRow(v, "Bern", {text("1")}).RowData.push_back(member("x")); }, "ERR_VIEW_INCONSISTENT"},
         {[](View& v) { AddRow(v, "", {text("1")}); }, "ERR_VIEW_INCONSISTENT"},
