@@ -33,7 +33,9 @@ private:
 
     static ssize_t write(int file, const void* data, std::size_t size, off_t offset) {
         struct stat status {};
-        if (fstat(file, &status) == 0 && offset + static_cast<off_t>(size) > status.st_size && --_writesLeft < 0) {
+        const bool grows = fstat(file, &status) == 0 && offset + static_cast<off_t>(size) > status.st_size;
+        // Single bytes extend the log's index. Refusing them would fail every later read too, and so hide a lost write.
+        if (grows && size > 1 && --_writesLeft < 0) {
             errno = ENOSPC;
             return -1;
         }
@@ -71,10 +73,9 @@ TEST_P(Disk, ThatFillsUpGivesTheWholeAnswerOrAFailure) {
     const Rows right = RowsOf(sql);
     ASSERT_THAT(right, testing::Not(testing::IsEmpty()));
 
-    // Every step of a query opens the database, which takes more writes than this.
-    constexpr int kStride = 7;
     int failures = 0;
-    for (int writes = 0; !HasFailure(); writes += kStride) {
+    // A page goes to the log in two writes.
+    for (int writes = 0; !HasFailure(); writes += 2) {
         SCOPED_TRACE(writes);
         context->SetDatabaseFilePath(folder.Path(std::to_string(writes) + ".db"));
         {
