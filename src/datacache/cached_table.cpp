@@ -31,31 +31,32 @@ std::optional<std::string> last_column(Utils::Connection& connection, const std:
 
 }  // namespace
 
-CachedTable::CachedTable(const Objects::DatabaseViewWriter& writer, const std::string& key)
-    : _database(writer.DBClient()), _batchColumn(writer.BatchNumberField()) {
-    Utils::Connection connection = _database->Open();
+CachedTable::CachedTable(const Objects::DatabaseViewWriter& writer, const std::string& key,
+                         const std::stop_token& hurry)
+    : _database(writer.DBClient()->HurriedBy(hurry)), _batchColumn(writer.BatchNumberField()) {
+    Utils::Connection connection = _database.Open();
     for (int number = 1; !_name; ++number) {
         _name = claim_name(number == 1 ? key : key + "#" + std::to_string(number));
         const auto column = _name ? last_column(connection, *_name) : std::nullopt;
         if (!column) continue;
         if (column->starts_with(Objects::kBatchNumberPrefix)) {
-            _database->Delete(*_name);
+            _database.Delete(*_name);
         } else {
             _name.reset();
         }
     }
-    _database->RenameTable(writer.TableName(), *_name);
+    _database.RenameTable(writer.TableName(), *_name);
 }
 
 bool CachedTable::IsIntact() const {
-    Utils::Connection connection = _database->Open();
+    Utils::Connection connection = _database.Open();
     return last_column(connection, *_name) == _batchColumn;
 }
 
 void CachedTable::Drop() const {
     // Opening would bring back a file that the host has deleted.
-    if (!Platform::FileExists(_database->DatabaseFile())) return;
-    Utils::Connection connection = _database->Open();
+    if (!Platform::FileExists(_database.DatabaseFile())) return;
+    Utils::Connection connection = _database.Open();
     connection.Execute("PRAGMA busy_timeout=250");
     if (last_column(connection, *_name) != _batchColumn) return;
     connection.Execute("DROP TABLE " + Utils::QuoteSqlName(*_name));

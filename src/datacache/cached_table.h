@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "sql/database/database_client.h"
@@ -19,8 +20,8 @@ namespace Vantrel::Qor::Cache {
 class CachedTable {
 public:
     /// Takes the writer's table over by renaming it: to `key`, or with a number added when that name is not free. A
-    /// view table of that name that an earlier run left behind is dropped.
-    CachedTable(const Objects::DatabaseViewWriter& writer, const std::string& key);
+    /// view table of that name that an earlier run left behind is dropped. `hurry` ends all waiting for locks.
+    CachedTable(const Objects::DatabaseViewWriter& writer, const std::string& key, const std::stop_token& hurry);
 
     const std::string& Name() const { return *_name; }
 
@@ -31,7 +32,7 @@ public:
     void Drop() const;
 
 private:
-    std::shared_ptr<const Utils::DatabaseClient> _database;
+    Utils::DatabaseClient _database;
     std::string _batchColumn;
     /// The name is taken for as long as this text lives.
     std::shared_ptr<const std::string> _name;

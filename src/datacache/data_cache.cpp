@@ -96,8 +96,9 @@ void DataCache::start_view_loaders(const std::shared_ptr<Utils::Config>& config,
     const auto facade = std::make_shared<Pylora::Pylora>(_language, _reporter.log);
     facade->Initialize(config, connectionName, self);
     for (const CacheItemSettings& item : items) {
-        const auto defn = std::ranges::find_if(
-            *published, [&](const auto& view) { return view && Utils::EqualsIgnoringCase(view->MethodName, item.Name); });
+        const auto defn = std::ranges::find_if(*published, [&](const auto& view) {
+            return view && Utils::EqualsIgnoringCase(view->MethodName, item.Name);
+        });
         if (!loads_at_startup(item) || defn == published->end()) continue;
         _workers.Start([self, connectionName, view = *defn, facade] { self->LoadView(connectionName, view, *facade); },
                        [facade] { facade->Abort(); });
@@ -114,7 +115,7 @@ void DataCache::CleanupThread() {
 
 void DataCache::CleanupCache(Clock::time_point now) {
     _dimensions.RemoveExpired(now, _reporter);
-    _views.RemoveExpired(now, _reporter, _disposed);
+    _views.RemoveExpired(now, _reporter);
 }
 
 void DataCache::Shutdown() {
@@ -129,13 +130,7 @@ void DataCache::Shutdown() {
 
 void DataCache::Dispose() {
     if (!_shuttingDown) Shutdown();
-    {
-        const std::lock_guard lock(_mutex);
-        _disposed = true;
-        for (const auto& loading : _loading) {
-            if (const auto entry = loading.lock()) entry->Abort();
-        }
-    }
+    _disposal.request_stop();
     _workers.Stop(kDisposalGrace);
 }
 
@@ -146,7 +141,7 @@ CacheSettings DataCache::Settings() const {
 
 bool DataCache::IsEnabled() const {
     const std::lock_guard lock(_mutex);
-    return _settings.Enabled && !_disposed;
+    return _settings.Enabled && !_disposal.stop_requested();
 }
 
 void DataCache::check_abort() const {

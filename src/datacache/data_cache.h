@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ public:
     /// Ends the cleanup and aborts the member requests on kept dimensions. It does not wait, and loaders go on.
     void Shutdown();
 
-    /// Shuts down unless that was done, and returns when every thread of the cache has ended. Afterwards the cache
-    /// counts as disabled. The tables of cached views stay in their files.
+    /// Shuts down unless that was done, and returns when every thread of the cache has ended, which waits neither
+    /// for a silent server nor for a locked database. Afterwards the cache counts as disabled. The tables of cached
+    /// views stay in their files.
     void Dispose();
 
     CacheSettings Settings() const;
@@ -98,9 +100,9 @@ private:
     Client caching_client(const Site& site, const std::string& connectionName, const std::string& object) const;
     /// The name of the cache's connection that stands for this client, if there is one.
     std::optional<std::string> connection_of(const TM1API::TM1ODataAPI& api) const;
-    std::shared_ptr<DimensionCache> make_dimension(const Client& client, const DimensionCaches::Key& key) const;
-    void load_through_entry(const Client& client, const DimensionCaches::Key& key, const Definitions::SubsetDefn& defn,
-                            const Objects::MemberList& members);
+    std::shared_ptr<DimensionCache> make_dimension(TM1API::TM1ODataAPI& client, const DimensionCaches::Key& key) const;
+    void load_through_entry(TM1API::TM1ODataAPI& client, const DimensionCaches::Key& key,
+                            const Definitions::SubsetDefn& defn, const Objects::MemberList& members);
 
     void start_view_loaders(const std::shared_ptr<Utils::Config>& config, const std::string& connectionName,
                             const std::vector<CacheItemSettings>& items);
@@ -115,10 +117,10 @@ private:
     const Reporter _reporter;
     const std::string _databaseFile;
     std::atomic<bool> _shuttingDown = false;
-    std::atomic<bool> _disposed = false;
+    std::stop_source _disposal;
     std::atomic<bool> _cleanupStarted = false;
     DimensionCaches _dimensions;
-    ViewCaches _views;
+    ViewCaches _views{_disposal.get_token()};
     Workers _workers;
 
     /// Guards everything below.
@@ -127,8 +129,6 @@ private:
     CacheSettings _settings;
     Utils::Dictionary<Client> _connections;
     std::shared_ptr<ViewDefns> _publishedViews;
-    /// The entries that loaders are filling, which are not among the kept ones yet.
-    std::vector<std::weak_ptr<DimensionCache>> _loading;
 };
 
 }  // namespace Vantrel::Qor::Cache

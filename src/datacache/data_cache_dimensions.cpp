@@ -6,12 +6,6 @@ namespace {
 
 constexpr Source here{"DataCache", "Vantrel::Qor::Cache::DataCache"};
 
-/// Does all that a kept entry would have done, through the reader's own client.
-void load_without_entry(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const Definitions::SubsetDefn& defn,
-                        const Objects::MemberList& members) {
-    Objects::MemberStore(api, defn.DimName, Objects::hierarchy_of(defn), {.IsGlobal = true}).Load(defn, members);
-}
-
 }  // namespace
 
 std::optional<std::string> DataCache::connection_of(const TM1API::TM1ODataAPI& api) const {
@@ -32,6 +26,7 @@ void DataCache::LoadMembers(const std::shared_ptr<TM1API::TM1ODataAPI>& api, con
     const bool wanted =
         !defn.Attributes.empty() || !defn.Caption.empty() || defn.IncludeHierarchy || defn.DisplayWeight;
     const std::optional<std::string> connection = connection_of(*api);
+    const std::string& hierarchy = Objects::hierarchy_of(defn);
     if (!IsEnabled()) {
         trace(here(), "Cache load members requested for dimension [%s]. Cache is not enabled. Returning...",
               defn.DimName);
@@ -46,19 +41,21 @@ void DataCache::LoadMembers(const std::shared_ptr<TM1API::TM1ODataAPI>& api, con
               "Returning...",
               defn.DimName);
     } else {
-        const Client client = find_client(*connection);
+        // A copy, so that aborting this reader ends its requests and nobody else's.
+        TM1API::TM1ODataAPI client(*find_client(*connection));
+        const std::stop_callback abortWithReader(api->AbortToken(), [&] { client.Abort(); });
         try {
-            return load_through_entry(client, {*connection, defn.DimName, Objects::hierarchy_of(defn)}, defn, members);
+            return load_through_entry(client, {*connection, defn.DimName, hierarchy}, defn, members);
         } catch (const Utils::Error&) {
             // The reader may be let in, or see elements, where the cache's own user does not.
-            if (_shuttingDown || client->Identity() == api->Identity()) throw;
+            if (_shuttingDown || api->IsAborted() || client.Identity() == api->Identity()) throw;
         }
     }
     // The reader counted on the cache when it left these details out of its own request.
-    if (wanted) load_without_entry(api, defn, members);
+    if (wanted) Objects::MemberStore(*api, defn.DimName, hierarchy, {.IsGlobal = true}).Load(*api, defn, members);
 }
 
-void DataCache::load_through_entry(const Client& client, const DimensionCaches::Key& key,
+void DataCache::load_through_entry(TM1API::TM1ODataAPI& client, const DimensionCaches::Key& key,
                                    const Definitions::SubsetDefn& defn, const Objects::MemberList& members) {
     std::shared_ptr<DimensionCache> entry = _dimensions.Find(key);
     if (!entry) {
@@ -66,13 +63,13 @@ void DataCache::load_through_entry(const Client& client, const DimensionCaches::
         entry->StartLifetime(Settings().SessionCache.TimeToLive);
         entry = _dimensions.Add(key, std::move(entry));
     }
-    entry->Load(defn, members);
+    entry->Load(client, defn, members);
 }
 
 void DataCache::LoadMembersUncached(const std::shared_ptr<TM1API::TM1ODataAPI>& api,
                                     const Definitions::SubsetDefn& defn, const Objects::MemberList& members) {
     // A host that has disposed of its cache reads on without it.
-    const bool heedsShutdown = !members.empty() && !_disposed;
+    const bool heedsShutdown = !members.empty() && !_disposal.stop_requested();
     if (heedsShutdown) check_abort();
     Objects::LoadMembersUncached(api, defn, members);
     if (heedsShutdown) check_abort();
@@ -84,19 +81,15 @@ void DataCache::LoadDimension(const std::string& connectionName, const std::stri
     if (!client) return;
 
     const DimensionCaches::Key key{connectionName, dimension, dimension};
-    const std::shared_ptr<DimensionCache> entry = make_dimension(client, key);
-    {
-        const std::lock_guard lock(_mutex);
-        if (_disposed) return;
-        std::erase_if(_loading, [](const auto& other) { return other.expired(); });
-        _loading.push_back(entry);
-    }
-    entry->LoadDimension();
+    const std::shared_ptr<DimensionCache> entry = make_dimension(*client, key);
+    const std::stop_callback abortAtDisposal(_disposal.get_token(), [&] { entry->Abort(); });
+    entry->LoadDimension(*client);
     entry->StartLifetime(timeToLive);
     _dimensions.Replace(key, entry);
 }
 
-std::shared_ptr<DimensionCache> DataCache::make_dimension(const Client& client, const DimensionCaches::Key& key) const {
+std::shared_ptr<DimensionCache> DataCache::make_dimension(TM1API::TM1ODataAPI& client,
+                                                          const DimensionCaches::Key& key) const {
     const Objects::MemberStore::Options options{.IsGlobal = true, .BatchSize = Settings().DimensionBatchSize};
     return std::make_shared<DimensionCache>(client, key.dimension, key.hierarchy, options);
 }

@@ -81,6 +81,7 @@ void DataCache::LoadView(const std::string& connectionName, const std::shared_pt
     const auto context = std::make_shared<Objects::ViewRequestContext>(defn, nullptr, statement);
     context->ConnectionName = connectionName;
     context->DatabaseFilePath = _databaseFile;
+    context->Hurry = _disposal.get_token();
 
     trace(here(), "Loading view [%s] into global cache.", defn->MethodName);
     const auto start = Platform::ClockMilliseconds();

@@ -1,6 +1,7 @@
 #include "datacache/view_caches.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "datacache/cached_table.h"
@@ -12,8 +13,9 @@
 namespace Vantrel::Qor::Cache {
 
 struct ViewCache : CacheBase {
-    ViewCache(ViewIdentity identity, std::string viewName, const Objects::DatabaseViewWriter& writer)
-        : Identity(std::move(identity)), ViewName(std::move(viewName)), Table(writer, Identity.key) {}
+    ViewCache(ViewIdentity identity, std::string viewName, const Objects::DatabaseViewWriter& writer,
+              const std::stop_token& stop)
+        : Identity(std::move(identity)), ViewName(std::move(viewName)), Table(writer, Identity.key, stop) {}
 
     const ViewIdentity Identity;
     const std::string ViewName;
@@ -66,8 +68,8 @@ ViewIdentity ViewIdentity::Of(const Objects::ViewRequestContext& context, ViewSc
         .key = ViewCacheKey(context, scope),
         .databaseFile = context.DatabaseFilePath,
         // The same name stands for another private subset with each user.
-        .source = session || has_private_subset(*context.Defn()) ? context.API->Identity()
-                                                                 : context.API->ServerIdentity(),
+        .source =
+            session || has_private_subset(*context.Defn()) ? context.API->Identity() : context.API->ServerIdentity(),
         .userId = session ? context.UserId : "",
         .columnNameSeparator = settings.ColumnNameSeparator,
         .captionSeparator = settings.CaptionSeparator,
@@ -102,7 +104,7 @@ ViewCaches::Lease ViewCaches::Add(ViewIdentity identity, const std::string& view
     retire(identity);
     std::shared_ptr<ViewCache> entry;
     try {
-        entry = std::make_shared<ViewCache>(std::move(identity), viewName, writer);
+        entry = std::make_shared<ViewCache>(std::move(identity), viewName, writer, _stop);
     } catch (const Utils::Error&) {
         return nullptr;
     }
@@ -114,7 +116,7 @@ ViewCaches::Lease ViewCaches::Add(ViewIdentity identity, const std::string& view
     return std::make_shared<Use>(entry);
 }
 
-void ViewCaches::RemoveExpired(Clock::time_point now, const Reporter& reporter, const std::atomic<bool>& stop) {
+void ViewCaches::RemoveExpired(Clock::time_point now, const Reporter& reporter) {
     std::vector<std::shared_ptr<ViewCache>> expired;
     {
         const std::lock_guard lock(_mutex);
@@ -125,7 +127,7 @@ void ViewCaches::RemoveExpired(Clock::time_point now, const Reporter& reporter, 
         }
     }
     for (const auto& entry : expired) {
-        if (stop) return;
+        if (_stop.stop_requested()) return;
         if (!remove_unused(entry)) continue;
         reporter.Write(here("CleanupCache"), Level::Trace, Section::Cache, "",
                        "View [%s] removed from cache after timeout. Cache ID [%s].", entry->ViewName,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "datacache/cache_base.h"
@@ -49,6 +49,9 @@ class ViewCaches {
 public:
     using Lease = std::shared_ptr<Objects::CachedViewLease>;
 
+    /// Once `stop` is stopped, it gives up on a locked database and on the tables that are still to be dropped.
+    explicit ViewCaches(std::stop_token stop) : _stop(std::move(stop)) {}
+
     /// Null when there is no such entry, its time is up, or its table has gone.
     Lease Find(const ViewIdentity& identity);
 
@@ -59,8 +62,8 @@ public:
     Lease Add(ViewIdentity identity, const std::string& viewName, std::int64_t timeToLive,
               const Objects::DatabaseViewWriter& writer);
 
-    /// Drops the tables whose time is up and that nobody reads. It gives up between two tables once `stop` is set.
-    void RemoveExpired(Clock::time_point now, const Reporter& reporter, const std::atomic<bool>& stop);
+    /// Drops the tables whose time is up and that nobody reads.
+    void RemoveExpired(Clock::time_point now, const Reporter& reporter);
 
     void AddMetadata(std::shared_ptr<const Objects::View> view);
     std::shared_ptr<const Objects::View> FindMetadata(const std::string& cellsetId) const;
@@ -71,6 +74,8 @@ private:
     std::shared_ptr<ViewCache> find_live(const ViewIdentity& identity) const;
     void retire(const ViewIdentity& identity);
     bool remove_unused(const std::shared_ptr<ViewCache>& entry);
+
+    const std::stop_token _stop;
 
     /// Guards everything below and the entries' lifetimes. It is never held during a step on the database.
     mutable std::mutex _mutex;

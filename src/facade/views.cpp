@@ -19,6 +19,8 @@ std::shared_ptr<Objects::View> Pylora::GetView(const std::shared_ptr<Objects::Vi
     return traced(here(), [&] {
         auto view = std::make_shared<Objects::View>();
         view->SetAPI(_api);
+        // Parsing and inserting can take longer than the request did.
+        const std::stop_callback abortWithClient(_api->AbortToken(), [&] { view->Abort(); });
         view->GetView(context);
         return view;
     });

@@ -88,7 +88,8 @@ void attempt(const Step& step) noexcept {
 DatabaseViewWriter::DatabaseViewWriter(const std::shared_ptr<ViewRequestContext>& context)
     : ViewWriter(context->Defn()), _statement(context->Statement()), _presentColumns(context->PresentColumns) {
     const Reporter reporter = ProcessReporter();
-    _client = std::make_shared<Utils::DatabaseClient>(context->DatabaseFilePath, reporter.language, reporter.log);
+    const Utils::DatabaseClient database(context->DatabaseFilePath, reporter.language, reporter.log);
+    _client = std::make_shared<Utils::DatabaseClient>(database.HurriedBy(context->Hurry));
     _tableName = unique_name(_statement->tableName);
     _batchNumberField = std::string(kBatchNumberPrefix) + _tableName;
 }

@@ -55,9 +55,10 @@ void fill_gaps(const SubsetDefn& defn, MemberList& path, std::int64_t length) {
         filler = defn.FillGapsRToL ? path.front() : path.back();
     } else {
         filler = std::make_shared<Member>();
-        for (const auto& attribute : defn.Attributes) {
-            if (!defn.IncludeAttributesInHierarchy) break;
-            filler->Attributes.push_back(std::make_shared<Attribute>(attribute.Name, ""));
+        if (defn.IncludeAttributesInHierarchy) {
+            for (const auto& attribute : defn.Attributes) {
+                filler->Attributes.push_back(std::make_shared<Attribute>(attribute.Name, ""));
+            }
         }
     }
     path.insert(defn.FillGapsRToL ? path.begin() : path.end(), missing, filler);
@@ -72,10 +73,10 @@ bool LacksAttributes(const SubsetDefn& defn, const MemberList& members) {
 
 void LoadMembersUncached(const std::shared_ptr<TM1API::TM1ODataAPI>& api, const SubsetDefn& defn,
                          const MemberList& members) {
-    if (!members.empty()) MemberStore(api, defn.DimName, hierarchy_of(defn), {}).Load(defn, members);
+    if (!members.empty()) MemberStore(*api, defn.DimName, hierarchy_of(defn), {}).Load(*api, defn, members);
 }
 
-void MemberStore::Load(const SubsetDefn& defn, const MemberList& members) {
+void MemberStore::Load(TM1API::TM1ODataAPI& api, const SubsetDefn& defn, const MemberList& members) {
     check_abort(Section::Cache);
     const bool readsElements = reads_attributes(defn) || defn.IncludeHierarchy;
     if (!readsElements && !defn.DisplayWeight) {
@@ -93,11 +94,12 @@ void MemberStore::Load(const SubsetDefn& defn, const MemberList& members) {
     names.reserve(all.size());
     for (const auto& member : all) names.push_back(member->Name);
 
-    const AttributeTable* types = _options.IsGlobal || LacksAttributes(defn, members) ? &LoadAttributes() : nullptr;
-    const Details details{.attributes = _options.IsGlobal || readsElements,
-                          .weights = _options.IsGlobal || defn.DisplayWeight};
-    fetch_missing(names, details);
-    if (_options.IsGlobal || defn.IncludeHierarchy) fetch_ancestors(std::move(names), details);
+    const AttributeTable* types = _options.IsGlobal || LacksAttributes(defn, members) ? &LoadAttributes(api) : nullptr;
+    const Fetch fetch{.api = api,
+                      .attributes = _options.IsGlobal || readsElements,
+                      .weights = _options.IsGlobal || defn.DisplayWeight};
+    fetch_missing(names, fetch);
+    if (_options.IsGlobal || defn.IncludeHierarchy) fetch_ancestors(std::move(names), fetch);
 
     for (const auto& member : all) {
         if (!readsElements) break;

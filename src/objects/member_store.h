@@ -30,7 +30,7 @@ bool LacksAttributes(const Definitions::SubsetDefn& defn, const MemberList& memb
 ///
 /// Elements are kept as the server sent them, and read anew for each definition by the Member::parse that reads every
 /// other reply: so a member is the same whichever way it came. Nothing is ever removed, and any number of threads may
-/// use a store at once.
+/// use a store at once. Each brings its own client, of the same server and user, and waits for no other's request.
 class MemberStore : public ObjectBase {
 public:
     struct Options {
@@ -41,17 +41,14 @@ public:
     };
 
     /// Asks the server for the depth of the hierarchy.
-    MemberStore(std::shared_ptr<TM1API::TM1ODataAPI> api, std::string dimension, std::string hierarchy,
-                Options options);
-
-    const std::string& DimensionName() const { return _dimension; }
+    MemberStore(TM1API::TM1ODataAPI& api, std::string dimension, std::string hierarchy, Options options);
 
     /// Fetches all there is, so that no later Load needs the server.
-    void LoadDimension();
+    void LoadDimension(TM1API::TM1ODataAPI& api);
 
     /// Completes the members in place as far as the definition asks, fetching the elements that the store lacks. An
     /// attribute that a member has already stays as it is. The members nested under them get no weight and no path.
-    void Load(const Definitions::SubsetDefn& defn, const MemberList& members);
+    void Load(TM1API::TM1ODataAPI& api, const Definitions::SubsetDefn& defn, const MemberList& members);
 
 private:
     using Names = std::vector<std::string>;
@@ -64,20 +61,21 @@ private:
         std::uint64_t misses = 0;
     };
 
-    /// What an element request asks for besides names and parents.
-    struct Details {
+    /// Through whom elements are requested, and what is asked for besides names and parents.
+    struct Fetch {
+        TM1API::TM1ODataAPI& api;
         bool attributes = false;
         bool weights = false;
     };
 
     // Fetching.
-    const AttributeTable& LoadAttributes();
-    Utils::SharedText RequestElements(const std::string& subset, Details details, const QueryOptions& options) const;
+    const AttributeTable& LoadAttributes(TM1API::TM1ODataAPI& api);
+    Utils::SharedText RequestElements(const std::string& subset, Fetch fetch, const QueryOptions& options) const;
     /// Stores the reply's elements and returns their number. With `requested`, any other element is an error.
     std::size_t parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested);
-    void fetch_missing(const Names& names, Details details);
-    void fetch_batch(const Names& names, Details details, std::size_t number);
-    void fetch_ancestors(Names names, Details details);
+    void fetch_missing(const Names& names, Fetch fetch);
+    void fetch_batch(const Names& names, Fetch fetch, std::size_t number);
+    void fetch_ancestors(Names names, Fetch fetch);
     void log_statistics(const Counts& counts, std::size_t batches, double lookupSeconds, double fetchSeconds);
 
     // Completing.
@@ -89,19 +87,16 @@ private:
     void ExpandMembers(const Definitions::SubsetDefn& defn, const MemberList& members) const;
     std::shared_ptr<Member> make_ancestor(const Definitions::SubsetDefn& defn, const std::string& name) const;
 
-    const std::shared_ptr<TM1API::TM1ODataAPI> _api;
     const Reporter _reporter;
     const std::string _dimension;
     const std::string _hierarchy;
     const Options _options;
     const std::int32_t _depth;
 
-    /// Held while the attribute table is fetched; once it is there, it does not change.
-    std::mutex _attributeMutex;
-    std::optional<AttributeTable> _attributes;
-
     /// Guards everything below, and is never held during a request.
     mutable std::mutex _mutex;
+    /// Once it is there, it does not change.
+    std::optional<AttributeTable> _attributes;
     std::vector<std::unique_ptr<const Json::Document>> _replies;
     Utils::Dictionary<Json::Node> _elements;
     Utils::Dictionary<double> _weights;

@@ -22,24 +22,22 @@ std::optional<std::string> parent_name(Json::Node element) {
 
 }  // namespace
 
-MemberStore::MemberStore(std::shared_ptr<TM1API::TM1ODataAPI> api, std::string dimension, std::string hierarchy,
-                         Options options)
-    : _api(std::move(api)),
-      _reporter(_api->GetReporter()),
+MemberStore::MemberStore(TM1API::TM1ODataAPI& api, std::string dimension, std::string hierarchy, Options options)
+    : _reporter(api.GetReporter()),
       _dimension(std::move(dimension)),
       _hierarchy(std::move(hierarchy)),
       _options(options),
-      _depth(_api->DimensionDepthGet(_dimension, _hierarchy)) {}
+      _depth(api.DimensionDepthGet(_dimension, _hierarchy)) {}
 
-void MemberStore::LoadDimension() {
+void MemberStore::LoadDimension(TM1API::TM1ODataAPI& api) {
     _reporter.Write(here(), Level::Trace, Section::Cache, "", "Loading dimension [%s] into global cache.", _dimension);
-    const std::int64_t total = _api->DimensionSizeGet(_dimension, _hierarchy);
+    const std::int64_t total = api.DimensionSizeGet(_dimension, _hierarchy);
     const bool batched = _options.BatchSize > 0 && _options.BatchSize <= total;
-    LoadAttributes();
+    LoadAttributes(api);
     check_abort(Section::Cache);
 
     const std::string hierarchy = Definitions::ShortHierarchyMdx(_dimension, _hierarchy);
-    TM1API::TempSubset subset(*_api, _dimension, _hierarchy, "{ TM1SubsetAll(" + hierarchy + ") }");
+    TM1API::TempSubset subset(api, _dimension, _hierarchy, "{ TM1SubsetAll(" + hierarchy + ") }");
 
     double requestTotal = 0;
     double parseTotal = 0;
@@ -49,7 +47,8 @@ void MemberStore::LoadDimension() {
         const std::size_t before = size();
         const auto requestStart = Platform::ClockMilliseconds();
         // The weights come for the whole hierarchy at once.
-        const auto reply = RequestElements(subset.Name(), {.attributes = true, .weights = batch == 0}, page);
+        const auto reply =
+            RequestElements(subset.Name(), {.api = api, .attributes = true, .weights = batch == 0}, page);
         const double requestSeconds = Platform::SecondsSince(requestStart);
         const auto parseStart = Platform::ClockMilliseconds();
         const std::size_t count = parse(reply, subset.Name(), nullptr);
@@ -73,33 +72,36 @@ void MemberStore::LoadDimension() {
         _dimension, requestTotal, parseTotal);
 }
 
-const MemberStore::AttributeTable& MemberStore::LoadAttributes() {
-    const std::lock_guard lock(_attributeMutex);
-    if (!_attributes) {
-        AttributeTable table;
-        for (const auto& [name, typeName] : _api->DimensionAttributesGet(_dimension, _hierarchy)) {
-            AttributeType type = AttributeType::String;
-            if (typeName == "Numeric") type = AttributeType::Numeric;
-            if (typeName == "Alias") type = AttributeType::Alias;
-            table.add(name, Attribute(name, {}, type));
-        }
-        table.add("Caption", Attribute("Caption"));
-        _attributes = std::move(table);
+const MemberStore::AttributeTable& MemberStore::LoadAttributes(TM1API::TM1ODataAPI& api) {
+    std::unique_lock lock(_mutex);
+    if (_attributes) return *_attributes;
+    lock.unlock();
+
+    AttributeTable table;
+    for (const auto& [name, typeName] : api.DimensionAttributesGet(_dimension, _hierarchy)) {
+        AttributeType type = AttributeType::String;
+        if (typeName == "Numeric") type = AttributeType::Numeric;
+        if (typeName == "Alias") type = AttributeType::Alias;
+        table.add(name, Attribute(name, {}, type));
     }
+    table.add("Caption", Attribute("Caption"));
+
+    lock.lock();
+    if (!_attributes) _attributes = std::move(table);
     return *_attributes;
 }
 
-Utils::SharedText MemberStore::RequestElements(const std::string& subset, Details details,
+Utils::SharedText MemberStore::RequestElements(const std::string& subset, Fetch fetch,
                                                const QueryOptions& options) const {
-    const std::string select = details.attributes ? "$select=Name,Attributes,Type,Level,Index" : "$select=Name";
+    const std::string select = fetch.attributes ? "$select=Name,Attributes,Type,Level,Index" : "$select=Name";
     std::string expand = "?$expand=Elements(" + select + ";$expand=Parents(" + select + ")";
     if (options.Top != 0) expand += ";$top=" + std::to_string(options.Top);
     if (options.Skip != 0) expand += ";$skip=" + std::to_string(options.Skip);
     expand += ")";
-    if (details.weights) expand += ",Hierarchy($expand=Members($select=Weight,Name))";
+    if (fetch.weights) expand += ",Hierarchy($expand=Members($select=Weight,Name))";
 
     check_abort(Section::Cache);
-    return _api->get(TM1API::subset_path(_dimension, _hierarchy, subset, true) + expand);
+    return fetch.api.get(TM1API::subset_path(_dimension, _hierarchy, subset, true) + expand);
 }
 
 std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested) {
@@ -132,7 +134,7 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
     return count;
 }
 
-void MemberStore::fetch_missing(const Names& names, Details details) {
+void MemberStore::fetch_missing(const Names& names, Fetch fetch) {
     const auto debug = [&](const char* message, const auto&... args) {
         _reporter.Write(here("Load"), Level::Debug, Section::Cache, "", message, args...);
     };
@@ -164,21 +166,20 @@ void MemberStore::fetch_missing(const Names& names, Details details) {
     std::size_t batches = 0;
     for (auto first = misses.begin(); first != misses.end();) {
         const auto last = first + std::min<std::size_t>(chunk, misses.end() - first);
-        fetch_batch(Names(first, last), details, ++batches);
+        fetch_batch(Names(first, last), fetch, ++batches);
         first = last;
     }
     debug("Fetched the missed members of dimension [%s].  Duplicates: %u", _dimension, counts.duplicates);
     log_statistics(counts, batches, lookupSeconds, Platform::SecondsSince(fetchStart));
 }
 
-void MemberStore::fetch_batch(const Names& names, Details details, std::size_t number) {
+void MemberStore::fetch_batch(const Names& names, Fetch fetch, std::size_t number) {
     // The weights come for the whole hierarchy at once, so only a new element makes it worth asking again.
-    details.weights = details.weights && !std::ranges::all_of(names, [&](const std::string& name) {
-                          return find_weight(name).has_value();
-                      });
+    fetch.weights = fetch.weights &&
+                    !std::ranges::all_of(names, [&](const std::string& name) { return find_weight(name).has_value(); });
 
-    TM1API::TempSubset subset(*_api, _dimension, _hierarchy, names);
-    const Utils::SharedText reply = RequestElements(subset.Name(), details, {});
+    TM1API::TempSubset subset(fetch.api, _dimension, _hierarchy, names);
+    const Utils::SharedText reply = RequestElements(subset.Name(), fetch, {});
     const NameSet requested(names.begin(), names.end());
     parse(reply, subset.Name(), &requested);
     for (const std::string& name : names) {
@@ -193,7 +194,7 @@ void MemberStore::fetch_batch(const Names& names, Details details, std::size_t n
 
 // Elements that were found in the store are followed too: whoever stored them may have failed before their ancestors
 // came, or may still be fetching those.
-void MemberStore::fetch_ancestors(Names names, Details details) {
+void MemberStore::fetch_ancestors(Names names, Fetch fetch) {
     NameSet seen;
     while (!names.empty()) {
         Names parents;
@@ -202,7 +203,7 @@ void MemberStore::fetch_ancestors(Names names, Details details) {
             if (parent && seen.insert(*parent).second) parents.push_back(*parent);
         }
         const auto isStored = [&](const std::string& name) { return find_element(name).Exists(); };
-        if (!std::ranges::all_of(parents, isStored)) fetch_missing(parents, details);
+        if (!std::ranges::all_of(parents, isStored)) fetch_missing(parents, fetch);
         names = std::move(parents);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "foundation/object_base.h"
@@ -57,6 +58,8 @@ public:
     /// The client that an SQL read goes through; set by the read, so that a cache can tell servers and users apart.
     std::shared_ptr<TM1API::TM1ODataAPI> API;
     QueryOptions Options;
+    /// Once it is stopped, the read fails rather than wait for a locked database, and may then leave its table behind.
+    std::stop_token Hurry;
     /// How the statement sees the view's columns; without it, as they are.
     sql::ColumnPresenter PresentColumns;
     /// On entry the cellset to go on reading, if any; on return the cellset that was read.

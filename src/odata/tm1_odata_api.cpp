@@ -53,7 +53,11 @@ void TM1ODataAPI::Abort() {
 }
 
 bool TM1ODataAPI::IsAborted() const {
-    return _session->AbortToken().stop_requested();
+    return AbortToken().stop_requested();
+}
+
+std::stop_token TM1ODataAPI::AbortToken() const {
+    return _session->AbortToken();
 }
 
 void TM1ODataAPI::Connect(bool raise) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,8 @@ public:
     /// Ends this client's requests in flight at once, and all later ones, with "ERR_ABORT". There is no way back.
     void Abort();
     bool IsAborted() const;
+    /// Is stopped by Abort, for work that has to end with this client's requests.
+    std::stop_token AbortToken() const;
 
     // Session. An expired session is renewed by the request that meets it.
 

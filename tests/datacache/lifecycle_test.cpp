@@ -1,3 +1,4 @@
+#include <future>
 #include <thread>
 
 #include "cache_fixture.h"
@@ -17,6 +18,15 @@ constexpr const char* kLoadBoth = R"("GlobalCache": {
 class LifecycleTest : public CacheFixture {
 protected:
     LifecycleTest() { published = {std::make_shared<ViewDefn>(Sales())}; }
+
+    void ExpectPromptDisposal() {
+        const Clock::time_point limit = After(2);
+        cache->Dispose();
+        cache.reset();
+        EXPECT_LT(Clock::now(), limit);
+        EXPECT_EQ(Objects::g_DataCache.Get(), nullptr);
+        EXPECT_THAT(Tables(), IsEmpty());
+    }
 };
 
 TEST_F(LifecycleTest, ReadingTheSettingsAgainReplacesThem) {
@@ -119,18 +129,44 @@ TEST_F(LifecycleTest, AShutdownStopsMemberRequestsButNotCachedViews) {
     EXPECT_EQ(PathOf("Japan"), "World/Asia/");
 }
 
+TEST_F(LifecycleTest, AbortingAReaderEndsWhatTheCacheAsksOnItsBehalf) {
+    Start();
+    const standin::Gate silence = server.Hold(standin::Next("ElementAttributes"));
+    auto reader = std::async(std::launch::async, [&] { EXPECT_RAISES("ERR_ABORT", PathOf("Belgium")); });
+    ASSERT_TRUE(silence.WaitFor());
+
+    const auto member = std::make_shared<Objects::Member>();
+    member->Name = "Belgium";
+    const auto readAsAnother = [&] { cache->LoadMembers(api, Listing("Region", {}, {"Title"}), {member}); };
+    readAsAnother();
+    facade.Abort();
+    reader.get();
+    member->Name = "Japan";
+    EXPECT_EQ(Requests(readAsAnother, "DELETE"), 2) << "the cache's client goes on";
+}
+
+TEST_F(LifecycleTest, DisposalDoesNotWaitForALockedDatabase) {
+    Utils::Connection other = Database().Open();
+    const Utils::Transaction lock = other.BeginTransaction();
+    Start(kLoadBoth);
+    ASSERT_TRUE(server.WaitForRequests(1, "ExecuteMDX"));
+    ExpectPromptDisposal();
+}
+
+TEST_F(LifecycleTest, DisposalDoesNotWaitForTheAncestorsOfALoadingView) {
+    published[0]->Rows[0].IncludeHierarchy = true;
+    const standin::Gate silence = server.Hold(standin::Every("Dimensions('Region')"));
+    Start(R"("GlobalCache": {"Views": [{"Name": "Sales", "Method": "OnStartup"}]})");
+    ASSERT_TRUE(silence.WaitFor());
+    ExpectPromptDisposal();
+}
+
 TEST_F(LifecycleTest, DisposalDoesNotWaitForASilentServer) {
     const standin::Gate dimension = server.Hold(standin::Every("?$expand=Elements($select=Name,Attributes"));
     const standin::Gate view = server.Hold(standin::Every("ExecuteMDX"));
     Start(kLoadBoth);
     ASSERT_TRUE(dimension.WaitFor() && view.WaitFor());
-
-    const Clock::time_point limit = After(2);
-    cache->Dispose();
-    cache.reset();
-    EXPECT_LT(Clock::now(), limit);
-    EXPECT_EQ(Objects::g_DataCache.Get(), nullptr);
-    EXPECT_THAT(Tables(), IsEmpty());
+    ExpectPromptDisposal();
 }
 
 TEST_F(LifecycleTest, ALoaderThatIsDisposedOfMidwayDeletesItsSubset) {

@@ -14,6 +14,12 @@ DatabaseClient::DatabaseClient(std::string path, std::shared_ptr<const Language>
                                std::shared_ptr<Log::TraceLog> trace_log)
     : _path(std::move(path)), _reporter{std::move(language), std::move(trace_log)} {}
 
+DatabaseClient DatabaseClient::HurriedBy(std::stop_token hurry) const {
+    DatabaseClient client = *this;
+    client._hurry = std::move(hurry);
+    return client;
+}
+
 Connection DatabaseClient::Open() const {
     return Connection(std::make_shared<Sqlite::Handle>(*this));
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     /// Opens nothing. The message texts and the log may be absent.
     DatabaseClient(std::string path, std::shared_ptr<const Language> language,
                    std::shared_ptr<Log::TraceLog> trace_log);
+
+    /// A client of the same file that waits only a moment for a lock once `hurry` is stopped, also if it waits already.
+    DatabaseClient HurriedBy(std::stop_token hurry) const;
+    const std::stop_token& Hurry() const { return _hurry; }
 
     const std::string& DatabaseFile() const { return _path; }
 
@@ -58,6 +63,7 @@ public:
 private:
     std::string _path;
     Reporter _reporter;
+    std::stop_token _hurry;
 };
 
 }  // namespace Vantrel::Qor::Utils

@@ -1,5 +1,6 @@
 #include "sql/database/sqlite_handle.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -10,16 +11,32 @@ namespace Vantrel::Qor::Utils::Sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 30'000;
+constexpr int kHurriedTimeoutMs = 100;
+constexpr int kLongestPauseMs = 20;
+
+bool may_wait(const Handle& handle, std::int64_t since) {
+    const int timeout = handle.client.Hurry().stop_requested() ? kHurriedTimeoutMs : kBusyTimeoutMs;
+    return Platform::ClockMilliseconds() - since < timeout;
+}
+
+/// SQLite tries the lock again unless this returns 0.
+int wait_for_lock(void* owner, int attempts) noexcept {
+    Handle& handle = *static_cast<Handle*>(owner);
+    if (attempts == 0) handle.busy_since = Platform::ClockMilliseconds();
+    if (!may_wait(handle, handle.busy_since)) return 0;
+    sqlite3_sleep(std::min(attempts + 1, kLongestPauseMs));
+    return 1;
+}
 
 // Repeats a call for as long as it ends in a result that only another connection's activity causes, and that SQLite
 // does not wait out by itself. The first attempt nearly always succeeds and reads no clock.
 template <class Call>
-int repeat_while(int passing_result, Call call) {
+int repeat_while(const Handle& handle, int passing_result, Call call) {
     int result = call();
     if (result != passing_result) return result;
 
-    const std::int64_t deadline = Platform::ClockMilliseconds() + kBusyTimeoutMs;
-    while (result == passing_result && Platform::ClockMilliseconds() < deadline) {
+    const std::int64_t start = Platform::ClockMilliseconds();
+    while (result == passing_result && may_wait(handle, start)) {
         sqlite3_sleep(1);
         result = call();
     }
@@ -30,7 +47,8 @@ void configure(Handle& handle) {
     sqlite3* db = handle.db.get();
 
     // First, because every later step may meet a lock.
-    handle.Check(sqlite3_busy_timeout(db, kBusyTimeoutMs));
+    handle.Check(handle.client.Hurry().stop_possible() ? sqlite3_busy_handler(db, wait_for_lock, &handle)
+                                                       : sqlite3_busy_timeout(db, kBusyTimeoutMs));
 
     // A misspelt column must be an error, not a text that sums to zero.
     handle.Check(sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
@@ -38,7 +56,7 @@ void configure(Handle& handle) {
 
     // On a new file this upgrades a read lock, which SQLite refuses at once instead of waiting. Any other failure is
     // left for the first statement to report: a read-only file can still be read.
-    const int result = repeat_while(SQLITE_BUSY, [&] { return handle.TryRun("PRAGMA journal_mode=WAL;"); });
+    const int result = repeat_while(handle, SQLITE_BUSY, [&] { return handle.TryRun("PRAGMA journal_mode=WAL;"); });
     if (result == SQLITE_BUSY) handle.Fail();
     handle.TryRun("PRAGMA synchronous = OFF;");
 
@@ -65,7 +83,7 @@ StatementPtr Handle::Compile(std::string_view sql) {
     if (sql.find('\0') != std::string_view::npos) RaiseQueryError("zero byte in statement");
 
     sqlite3_stmt* statement = nullptr;
-    Check(repeat_while(SQLITE_SCHEMA, [&] {
+    Check(repeat_while(*this, SQLITE_SCHEMA, [&] {
         return sqlite3_prepare_v2(db.get(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     }));
     return StatementPtr(statement);
@@ -75,7 +93,7 @@ bool Handle::Step(sqlite3_stmt* statement) {
     if (!statement) return false;
 
     // SQLite compiles the statement again when the schema has changed, but gives up after a few times in a row.
-    const int result = repeat_while(SQLITE_SCHEMA, [&] {
+    const int result = repeat_while(*this, SQLITE_SCHEMA, [&] {
         const int stepped = sqlite3_step(statement);
         if (stepped != SQLITE_ROW) sqlite3_reset(statement);
         return stepped;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ struct Handle {
 
     const DatabaseClient client;
     std::vector<Registration> registrations;
+    /// When the current wait for a lock began.
+    std::int64_t busy_since = 0;
     /// A function's exception waits here while SQLite's frames return.
     std::exception_ptr failure;
 
