@@ -11,6 +11,8 @@
 namespace bench {
 namespace {
 
+constexpr std::size_t kMostBytesPerCell = 100;
+
 std::size_t append(char* data, std::size_t size, std::size_t count, void* body) noexcept {
     static_cast<std::string*>(body)->append(data, size * count);
     return size * count;
@@ -18,9 +20,10 @@ std::size_t append(char* data, std::size_t size, std::size_t count, void* body) 
 
 }  // namespace
 
-std::string BareGet(const std::string& url) {
+std::string BareGet(const std::string& url, std::size_t room) {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     std::string body;
+    body.reserve(room);
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
@@ -33,9 +36,11 @@ std::string BareGet(const std::string& url) {
 }
 
 Sample Floor(const Setting& setting) {
+    // A buffer that grew as the reply came in would make the floor slower than it has to be.
+    const std::size_t room = setting.model.size * kMeasures * kMostBytesPerCell;
     const auto fetch_and_parse = [&] {
         auto document = std::make_unique<rapidjson::Document>();
-        document->Parse(BareGet(setting.url + kLatestCellset).c_str());
+        document->Parse(BareGet(setting.url + kLatestCellset, room).c_str());
         return document;
     };
     return Measure(fetch_and_parse, [&](const auto& document) {

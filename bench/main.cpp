@@ -42,24 +42,37 @@ const std::vector<Case> kGrowth = {
     {"growth_in_list", LongInList},
 };
 
+// Seconds. With the turns that do not count and the memory figures, a whole run takes about three minutes.
+constexpr double kOverFloorBudget = 40;
+constexpr double kSmallRequestBudget = 1;
+constexpr double kGrowthCaseBudget = 9;
+
 using Timing = std::function<double()>;
 
-/// The median of each timing. They take turns, so that whatever else the machine does hits them alike, and the first
-/// turn, in which the server prepares its replies, does not count.
-std::vector<double> medians(const std::vector<Timing>& timings, std::size_t turns) {
+/// The median of each timing. They take turns, so that whatever else the machine does hits them alike: first one that
+/// does not count, in which the server prepares its replies, then an odd number, as many as fit into about `budget`
+/// seconds but at least three.
+std::vector<double> medians(const std::vector<Timing>& timings, double budget) {
+    for (const Timing& timing : timings) timing();
+
     std::vector<std::vector<double>> seconds(timings.size());
-    for (std::size_t turn = 0; turn <= turns; ++turn) {
+    const auto take_turn = [&] {
         for (std::size_t i = 0; i < timings.size(); ++i) seconds[i].push_back(timings[i]());
+    };
+    std::size_t turns = 0;
+    for (double spent = 0; turns < 3 || turns % 2 == 0 || spent + 2 * spent / turns < budget; ++turns) {
+        spent += SecondsOf(take_turn);
     }
+
     std::vector<double> middles;
     for (std::vector<double>& taken : seconds) {
-        std::sort(taken.begin() + 1, taken.end());
-        middles.push_back(taken[1 + turns / 2]);
+        std::sort(taken.begin(), taken.end());
+        middles.push_back(taken[turns / 2]);
     }
     return middles;
 }
 
-Timing timing(Road road, const Setting& setting) {
+Timing timing_of(Road road, const Setting& setting) {
     return [road, &setting] { return road(setting).seconds; };
 }
 
@@ -78,7 +91,7 @@ class Benchmark {
 public:
     Benchmark(bool small, std::set<std::string> names)
         : _names(std::move(names)),
-          _turns(small ? 1 : 5),
+          _small(small),
           _large{.model = {small ? 1'000U : 100'000U}},
           _tenth{.model = {_large.model.size / 10}},
           _server([&](const Child::Report& report) {
@@ -100,6 +113,8 @@ public:
 private:
     bool wants(const char* name) const { return _names.empty() || _names.contains(name); }
 
+    double budget(double seconds) const { return _small ? 0 : seconds; }
+
     void memory() const {
         for (const Case& figure : kMemory) {
             if (!wants(figure.name)) continue;
@@ -118,12 +133,12 @@ private:
         for (const Case& figure : kOverFloor) {
             if (!wants(figure.name)) continue;
             names.push_back(figure.name);
-            timings.push_back(timing(figure.road, _large));
+            timings.push_back(timing_of(figure.road, _large));
         }
         if (names.empty()) return;
 
-        timings.push_back(timing(Floor, _large));
-        const std::vector<double> seconds = medians(timings, _turns);
+        timings.push_back(timing_of(Floor, _large));
+        const std::vector<double> seconds = medians(timings, budget(kOverFloorBudget));
         for (std::size_t i = 0; i < names.size(); ++i) {
             print(names[i], explain(names[i], seconds[i] * 1e3, seconds.back() * 1e3, "ms"));
         }
@@ -139,7 +154,7 @@ private:
         const auto ask = [&] { Expect(host.corlen.TM1DimensionSizeGet(dimension, dimension) == kProducts, "a size"); };
         const auto ask_bare = [&] { Expect(BareGet(url) == count, "a bare size"); };
         const std::vector<double> seconds =
-            medians({[&] { return SecondsOf(ask); }, [&] { return SecondsOf(ask_bare); }}, _turns * 401);
+            medians({[&] { return SecondsOf(ask); }, [&] { return SecondsOf(ask_bare); }}, budget(kSmallRequestBudget));
         print("small_request", explain("small_request", seconds[0] * 1e6, seconds[1] * 1e6, "us"));
     }
 
@@ -148,14 +163,14 @@ private:
         for (const Case& figure : kGrowth) {
             if (!wants("growth") && !wants(figure.name)) continue;
             const std::vector<double> seconds =
-                medians({timing(figure.road, _large), timing(figure.road, _tenth)}, _turns);
+                medians({timing_of(figure.road, _large), timing_of(figure.road, _tenth)}, budget(kGrowthCaseBudget));
             worst = std::max(worst, explain(figure.name, seconds[0] * 1e3, seconds[1] * 1e3, "ms"));
         }
         if (wants("growth")) print("growth", worst);
     }
 
     const std::set<std::string> _names;
-    const std::size_t _turns;
+    const bool _small;
     Setting _large;
     Setting _tenth;
     const Child _server;
