@@ -85,6 +85,8 @@ void DataCache::LoadView(const std::string& connectionName, const std::shared_pt
 
     trace(here(), "Loading view [%s] into global cache.", defn->MethodName);
     const auto start = Platform::ClockMilliseconds();
+    // Otherwise each request would open a session of its own, and batches would not be read in that of their cellset.
+    facade.IsConnected(false);
     facade.GetView(context);
     trace(here(), "Finished loading view [%s] into global cache. Total time: %fs", defn->MethodName,
           Platform::SecondsSince(start));

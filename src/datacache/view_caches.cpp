@@ -48,10 +48,8 @@ bool has_private_subset(const Definitions::ViewDefn& defn) {
     return any(defn.Titles) || any(defn.Rows) || any(defn.Columns);
 }
 
-}  // namespace
-
+/// The key of a definition's global entry, or of one user's session entry.
 std::string ViewCacheKey(const Objects::ViewRequestContext& context, ViewScope scope) {
-    if (!context.Defn()) return {};
     std::string key = context.Defn()->GetCacheKey();
     if (scope == ViewScope::Session) {
         const std::string user = Utils::replaceString(Utils::replaceString(context.UserId, "\\", "_"), " ", "_");
@@ -59,6 +57,8 @@ std::string ViewCacheKey(const Objects::ViewRequestContext& context, ViewScope s
     }
     return Utils::ToLower(key);
 }
+
+}  // namespace
 
 ViewIdentity ViewIdentity::Of(const Objects::ViewRequestContext& context, ViewScope scope) {
     const bool session = scope == ViewScope::Session;

@@ -38,9 +38,6 @@ struct ViewIdentity {
     bool operator==(const ViewIdentity&) const = default;
 };
 
-/// The key of a definition's global entry, or of one user's session entry.
-std::string ViewCacheKey(const Objects::ViewRequestContext& context, ViewScope scope);
-
 struct ViewCache;
 
 /// The cached views, and the view metadata kept by cellset id. Any thread may use it. It does not raise the failures of

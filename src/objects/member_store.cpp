@@ -101,13 +101,14 @@ void MemberStore::Load(TM1API::TM1ODataAPI& api, const SubsetDefn& defn, const M
     fetch_missing(names, fetch);
     if (_options.IsGlobal || defn.IncludeHierarchy) fetch_ancestors(std::move(names), fetch);
 
-    for (const auto& member : all) {
-        if (!readsElements) break;
-        check_abort(Section::Cache);
-        const Member stored = FindMember(defn, member->Name, types);
-        if (!defn.Caption.empty()) member->Caption = stored.Caption;
-        CopyCachedAttributes(stored, *member);
-        CopyMemberLink(stored, *member, defn);
+    if (readsElements) {
+        for (const auto& member : all) {
+            check_abort(Section::Cache);
+            const Member stored = FindMember(defn, member->Name, types);
+            if (!defn.Caption.empty()) member->Caption = stored.Caption;
+            CopyCachedAttributes(stored, *member);
+            CopyMemberLink(stored, *member, defn);
+        }
     }
     if (defn.DisplayWeight) {
         for (const auto& member : members) member->Weight = find_weight(member->Name).value_or(0);

@@ -184,6 +184,7 @@ void ViewReader::attach_writer() {
 bool ViewReader::serve_from_cache() {
     std::shared_ptr<CachedViewLease> cached = _cache->GetCachedView(_context);
     if (!cached) return false;
+    _view.check_abort(Section::Views);
 
     if (_defn->HasMappings()) {
         for (auto& mapping : _defn->Mappings) ExpandTemplate(mapping, _view);

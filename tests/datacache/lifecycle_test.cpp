@@ -145,6 +145,32 @@ TEST_F(LifecycleTest, AbortingAReaderEndsWhatTheCacheAsksOnItsBehalf) {
     EXPECT_EQ(Requests(readAsAnother, "DELETE"), 2) << "the cache's client goes on";
 }
 
+TEST_F(LifecycleTest, AnAbortStopsAViewWhoseRowsNeedNoFurtherRequest) {
+    struct AbortingWriter : Objects::JsonViewWriter {
+        void Prepare(std::vector<Objects::MappedField>) override {
+            SetPrepared(true);
+            reader->Abort();
+        }
+        Pylora::Pylora* reader = nullptr;
+    };
+    Start();
+    Select(Sales());
+    const auto writer = std::make_shared<AbortingWriter>();
+    writer->reader = &facade;
+    const auto context = std::make_shared<Objects::ViewRequestContext>(published[0], nullptr, nullptr);
+    context->Writer(writer);
+    EXPECT_RAISES("ERR_ABORT", facade.GetView(context));
+    EXPECT_RAISES("ERR_ABORT", Select(Sales()));
+}
+
+TEST_F(LifecycleTest, AViewLoadsInOneSession) {
+    Start(R"("GlobalCache": {"Views": [{"Name": "Sales", "TimeToLive": 60}]})", R"("Views": {"BatchSize": 1})");
+    const std::size_t before = server.Logins();
+    cache->LoadView("Default", published[0], facade);
+    EXPECT_EQ(server.Count("GET Cellsets"), 2);
+    EXPECT_EQ(server.Logins(), before + 1);
+}
+
 TEST_F(LifecycleTest, DisposalDoesNotWaitForALockedDatabase) {
     Utils::Connection other = Database().Open();
     const Utils::Transaction lock = other.BeginTransaction();
