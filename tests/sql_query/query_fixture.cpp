@@ -154,7 +154,7 @@ std::string QueryFixture::FailureOf(const std::string& sql) {
 
 Rows QueryFixture::Expected(const std::string& sql) {
     const std::string file = folder.Path("reference.db");
-    if (!std::exchange(_hasReference, true)) {
+    if (!_hasReference.exchange(true)) {
         const auto leaves = [&](const char* dimension) { return server.Hierarchy(dimension).SubsetElements("Leaves"); };
         std::vector<std::string> rows;
         for (const std::string& region : leaves("Region")) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +72,7 @@ protected:
     std::shared_ptr<QorObjects::QorDataColumnInfos> columns;
 
 private:
-    bool _hasReference = false;
+    std::atomic<bool> _hasReference = false;
 };
 
 }  // namespace Vantrel::Qor::Testing
