@@ -28,7 +28,8 @@ using QorApplications = std::vector<std::shared_ptr<QorApplication>>;
 struct QOR_API QorApplication : QorBase {
     std::string ID;
     std::string Name;
-    /// The folder that holds it, such as "Reports/2024"; null at the top of the tree.
+    /// The folder that holds it, such as "Reports/2024"; at the top of the tree, null in a listing and
+    /// "Applications" in a definition that was read. Writing a document with a null path means a blob.
     NullableString TM1Path;
     /// The kind that writing goes by.
     QorApplicationType ApplicationTypeEnum = QorApplicationType::Unknown;

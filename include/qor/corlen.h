@@ -166,6 +166,7 @@ public:
     void TM1SubsetSaveAs(const std::string& DimName, const std::string& HierarchyName, const std::string& SrcSubsetName,
                          const std::string& DstSubsetName);
     void TM1SubsetCreateByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
+    /// The server appends `Members` to those that the subset has; call `TM1SubsetEmpty` first to replace them.
     void TM1SubsetPatchByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
 
     // Dimensions, hierarchies and elements.
@@ -195,6 +196,7 @@ public:
     void TM1DimensionElementInsert(const std::string& DimName, const std::string& HierarchyName,
                                    const std::string& ElemName, const std::string& ParentName,
                                    const QorObjects::NullableString& ElemType, std::int32_t ElemIndex, double Weight);
+    /// Creates the members with their `Children` as components. Weights are not sent, so each component weighs 1.
     void TM1DimensionElementsInsert(const std::string& DimName, const std::string& HierarchyName,
                                     const std::shared_ptr<QorObjects::QorMembers>& members);
     bool TM1MemberExists(const std::string& DimName, const std::string& HierarchyName, const std::string& MemberID);
@@ -241,7 +243,10 @@ public:
                                                                   const QorObjects::ProcessDefnQueryFilters& filters);
     std::shared_ptr<QorObjects::QorProcessDefn> TM1ProcessDefnGet(const std::string& ProcessName);
     void TM1ProcessCreateByDefn(const std::shared_ptr<QorObjects::QorProcessDefn>& defn);
+    /// Replaces the data source, the parameters and the wizard data, so `defn` should have been read whole. An empty
+    /// procedure leaves the stored one as it is.
     void TM1ProcessPatchByDefn(const std::shared_ptr<QorObjects::QorProcessDefn>& defn);
+    /// An empty numeric parameter is 0; one that is no number raises "ERR_PROCESS_EXECUTEFAILED", and nothing runs.
     void TM1ExecuteProcessByName(const std::string& ProcessName,
                                  const std::shared_ptr<QorObjects::QorProcessParameters>& Parameters);
     void TM1ExecuteProcessByName(const std::string& ProcessName);

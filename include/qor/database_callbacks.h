@@ -21,7 +21,9 @@ public:
     using Delegate = void (*)(const std::shared_ptr<Objects::ViewRequestContext>&, const QueryOptions&);
 
     /// What the listener of a query's view request is bound to.
-    static Delegate GetDelegateFunctionPointer() { return &OnBatchProcessed; }
+    static Delegate GetDelegateFunctionPointer() {
+        return &OnBatchProcessed;
+    }
     /// Writes the batch's rows to the output that the context carries.
     static void OnBatchProcessed(const std::shared_ptr<Objects::ViewRequestContext>& context,
                                  const QueryOptions& options);

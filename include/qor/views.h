@@ -49,7 +49,7 @@ struct QOR_API QorColumn : QorBase {
     std::string FormattedValue;
     FormattedType DataType = FormattedType::Unknown;
     /// As `DataType`; but `Unknown` for an empty cell of a stored view or an MDX query, which is not written back while
-    /// it stays empty. The other cells of those are texts.
+    /// it stays empty. The other cells of those take the type of their value; their template says `String`.
     QorDataType SourceDataType = QorDataType::Unknown;
 };
 using QorColumns = std::vector<std::shared_ptr<QorColumn>>;

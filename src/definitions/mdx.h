@@ -21,4 +21,8 @@ std::string StoredSubsetMdx(std::string_view hierarchyMdx, std::string_view subs
 /// A text constant with its single quotes around it.
 std::string TextMdx(std::string_view text);
 
+/// Percent-decodes a subset's expression, but not the names and texts in it, where "%" stands for itself. An expression
+/// without any "[" may have been encoded whole, and is decoded whole.
+std::string DecodeExpression(std::string_view mdx);
+
 }  // namespace Vantrel::Qor::Definitions

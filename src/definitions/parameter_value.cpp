@@ -10,14 +10,17 @@
 
 namespace Vantrel::Qor::Definitions {
 
-std::string ParameterJson(std::string_view name, const Utils::Variant& value, bool numeric) {
+double ParameterNumber(std::string_view name, const Utils::Variant& value) {
     std::string text = value.GetExactString();
-    if (!numeric) return '"' + Utils::EscapeJson(text) + '"';
-
-    if (Utils::trim(text).empty()) return "0";
-    if (value.IsNumber() && std::isfinite(value.GetDouble())) return text;
-    if (const auto number = Utils::ParseNumber(text)) return Utils::NumberText(*number);
+    if (Utils::trim(text).empty()) return 0;
+    if (const auto number = Utils::ParseNumber(text)) return *number;
     throw std::invalid_argument(Utils::format("The value of the numeric parameter [%s] is not a number.", name));
+}
+
+std::string ParameterJson(std::string_view name, const Utils::Variant& value, bool numeric) {
+    if (!numeric) return '"' + Utils::EscapeJson(value.GetExactString()) + '"';
+    if (value.IsNumber() && std::isfinite(value.GetDouble())) return value.GetExactString();
+    return Utils::NumberText(ParameterNumber(name, value));
 }
 
 }  // namespace Vantrel::Qor::Definitions

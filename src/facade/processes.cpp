@@ -1,5 +1,4 @@
-#include <cmath>
-
+#include "definitions/parameter_value.h"
 #include "definitions/process_defn.h"
 #include "facade/guard.h"
 #include "facade/pylora.h"
@@ -22,9 +21,8 @@ std::string parameters_body(const std::vector<Definitions::ProcessParameterDefn>
             if (parameter.Type == "String") {
                 Objects::WriteText(writer, "Value", parameter.Value.GetExactString());
             } else {
-                const double number = parameter.Value.GetDouble();
                 writer.Key("Value");
-                writer.Double(std::isfinite(number) ? number : 0);
+                writer.Double(Definitions::ParameterNumber(parameter.Name, parameter.Value));
             }
             writer.EndObject();
         }
@@ -57,7 +55,9 @@ void Pylora::TM1ProcessPatchByDefn(const std::shared_ptr<Definitions::ProcessDef
 
 void Pylora::TM1ExecuteProcessByName(const std::string& process,
                                      const std::vector<Definitions::ProcessParameterDefn>& parameters) {
-    _api->ProcessExecute(process, parameters_body(parameters));
+    Guard(here(), Section::Processes, "ERR_PROCESS_EXECUTEFAILED", process).Run([&] {
+        _api->ProcessExecute(process, parameters_body(parameters));
+    });
 }
 
 void Pylora::TM1ProcessDelete(const std::string& process) {

@@ -181,7 +181,7 @@ public:
                                                                 const TM1API::ProcessDefnQueryFilters& filters);
     void TM1ProcessCreateByDefn(const std::shared_ptr<Definitions::ProcessDefn>& defn);
     void TM1ProcessPatchByDefn(const std::shared_ptr<Definitions::ProcessDefn>& defn);
-    /// A parameter that is not of type "String" is sent as its text's leading number, 0 when there is none.
+    /// A parameter that is not of type "String" must be a number, or empty for 0.
     void TM1ExecuteProcessByName(const std::string& process,
                                  const std::vector<Definitions::ProcessParameterDefn>& parameters);
     void TM1ProcessDelete(const std::string& process);

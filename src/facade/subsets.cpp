@@ -1,6 +1,6 @@
+#include "definitions/mdx.h"
 #include "facade/guard.h"
 #include "facade/pylora.h"
-#include "foundation/escape.h"
 #include "objects/subset.h"
 #include "odata/tm1_odata_api.h"
 
@@ -52,7 +52,7 @@ std::string Pylora::GetSubsetExpression(const std::string& dimension, const std:
     const Site site = here();
     return Guard(site, Section::Subsets, "ERR_SUBSET_EXPRESSION_READFAILED", dimension, hierarchy, subset).Run([&] {
         const TM1API::Path address = TM1API::subset_path(dimension, hierarchy, subset, isPrivate);
-        return Utils::UrlDecode(read_property(*_api, site, address, "Expression"));
+        return Definitions::DecodeExpression(read_property(*_api, site, address, "Expression"));
     });
 }
 

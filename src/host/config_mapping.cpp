@@ -147,7 +147,8 @@ constexpr Key<Connection> kConnectionKeys[] = {
 
 constexpr std::string_view kMethods = "Configuration/Methods";
 constexpr std::string_view kMethodEnabled = "/Enabled";
-constexpr std::array<std::string_view, 3> kKeptSubtrees{"Connections/", "Configuration/EMail/", "Configuration/Locale/"};
+constexpr std::array<std::string_view, 3> kKeptSubtrees{"Connections/", "Configuration/EMail/",
+                                                        "Configuration/Locale/"};
 
 std::string item_prefix(std::string_view list, std::size_t index) {
     return Utils::format("%s[%u]/", list, index);
@@ -251,7 +252,8 @@ public:
                 append(key.substr(start.size(), key.size() - frame), key);
             }
         }
-        std::sort(methods.begin() + listed, methods.end(), [](const auto& a, const auto& b) { return a->Name < b->Name; });
+        std::sort(methods.begin() + listed, methods.end(),
+                  [](const auto& a, const auto& b) { return a->Name < b->Name; });
     }
 
 private:

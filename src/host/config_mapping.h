@@ -9,8 +9,8 @@
 
 namespace Vantrel::Qor::Managed {
 
-/// Rebuilds `config` from the host's object, keeping the connections, the locale and the e-mail settings. Those that are
-/// secured are written over only when `securedConnection` names the connection to write.
+/// Rebuilds `config` from the host's object, keeping the connections, the locale and the e-mail settings. Those that
+/// are secured are written over only when `securedConnection` names the connection to write.
 void WriteConfig(const QorObjects::QorConfig& host, const std::optional<std::string>& securedConnection,
                  Utils::Config& config);
 

@@ -82,12 +82,18 @@ struct TriggerGroup {
 };
 
 constexpr TriggerGroup kTriggerGroups[] = {
-    {TriggerType::AfterViewRead, &QorViewDefn::TriggerAfterRead, &QorViewDefn::TriggerAfterReadBackground, &QorViewDefn::TriggerAfterReadNotifyOnSuccess, &QorViewDefn::TriggerAfterReadNotifyOnFailure},
-    {TriggerType::AfterViewWrite, &QorViewDefn::TriggerAfterWrite, &QorViewDefn::TriggerAfterWriteBackground, &QorViewDefn::TriggerAfterWriteNotifyOnSuccess, &QorViewDefn::TriggerAfterWriteNotifyOnFailure},
-    {TriggerType::BeforeViewClear, &QorViewDefn::TriggerBeforeClear, &QorViewDefn::TriggerBeforeClearBackground, &QorViewDefn::TriggerBeforeClearNotifyOnSuccess, &QorViewDefn::TriggerBeforeClearNotifyOnFailure},
-    {TriggerType::BeforeViewRead, &QorViewDefn::TriggerBeforeRead, &QorViewDefn::TriggerBeforeReadBackground, &QorViewDefn::TriggerBeforeReadNotifyOnSuccess, &QorViewDefn::TriggerBeforeReadNotifyOnFailure},
-    {TriggerType::BeforeViewWrite, &QorViewDefn::TriggerBeforeWrite, &QorViewDefn::TriggerBeforeWriteBackground, &QorViewDefn::TriggerBeforeWriteNotifyOnSuccess, &QorViewDefn::TriggerBeforeWriteNotifyOnFailure},
-    {TriggerType::AfterElementAdded, &QorViewDefn::TriggerOnElementAdd, &QorViewDefn::TriggerOnElementAddBackground, &QorViewDefn::TriggerOnElementAddNotifyOnSuccess, &QorViewDefn::TriggerOnElementAddNotifyOnFailure},
+    {TriggerType::AfterViewRead, &QorViewDefn::TriggerAfterRead, &QorViewDefn::TriggerAfterReadBackground,
+     &QorViewDefn::TriggerAfterReadNotifyOnSuccess, &QorViewDefn::TriggerAfterReadNotifyOnFailure},
+    {TriggerType::AfterViewWrite, &QorViewDefn::TriggerAfterWrite, &QorViewDefn::TriggerAfterWriteBackground,
+     &QorViewDefn::TriggerAfterWriteNotifyOnSuccess, &QorViewDefn::TriggerAfterWriteNotifyOnFailure},
+    {TriggerType::BeforeViewClear, &QorViewDefn::TriggerBeforeClear, &QorViewDefn::TriggerBeforeClearBackground,
+     &QorViewDefn::TriggerBeforeClearNotifyOnSuccess, &QorViewDefn::TriggerBeforeClearNotifyOnFailure},
+    {TriggerType::BeforeViewRead, &QorViewDefn::TriggerBeforeRead, &QorViewDefn::TriggerBeforeReadBackground,
+     &QorViewDefn::TriggerBeforeReadNotifyOnSuccess, &QorViewDefn::TriggerBeforeReadNotifyOnFailure},
+    {TriggerType::BeforeViewWrite, &QorViewDefn::TriggerBeforeWrite, &QorViewDefn::TriggerBeforeWriteBackground,
+     &QorViewDefn::TriggerBeforeWriteNotifyOnSuccess, &QorViewDefn::TriggerBeforeWriteNotifyOnFailure},
+    {TriggerType::AfterElementAdded, &QorViewDefn::TriggerOnElementAdd, &QorViewDefn::TriggerOnElementAddBackground,
+     &QorViewDefn::TriggerOnElementAddNotifyOnSuccess, &QorViewDefn::TriggerOnElementAddNotifyOnFailure},
 };
 
 template <class Host, class Native, class Copy>

@@ -39,6 +39,8 @@ void fill_cell(QorColumn& cell, const Objects::ViewDataValue& data, const Object
     // A string member on another axis, or a rule's "#N/A", puts a text under a numeric column: it must not read as 0.
     if (cell.SourceDataType == QorDataType::Numeric && value.type == ValueType::String) {
         set_type(cell, QorDataType::String);
+    } else if (cell.SourceDataType == QorDataType::String && value.IsNumber() && is_untyped(column)) {
+        set_type(cell, QorDataType::Numeric);
     }
     if (cell.SourceDataType == QorDataType::Boolean) {
         cell.Value = value.GetBool();

@@ -18,14 +18,10 @@ using VantrelUtil::Connection;
 namespace {
 
 constexpr std::pair<const char*, NullableString Connection::*> kConnectionMembers[] = {
-    {"AuthenticationType", &Connection::AuthType},
-    {"Username", &Connection::UserName},
-    {"Password", &Connection::Password},
-    {"TM1ODataUrl", &Connection::ODATAUrl},
-    {"AdminUsername", &Connection::AdminUserName},
-    {"AdminPassword", &Connection::AdminPassword},
-    {"CAMNamespace", &Connection::CamNamespace},
-    {"CAMDispatchUrl", &Connection::CamUri},
+    {"AuthenticationType", &Connection::AuthType}, {"Username", &Connection::UserName},
+    {"Password", &Connection::Password},           {"TM1ODataUrl", &Connection::ODATAUrl},
+    {"AdminUsername", &Connection::AdminUserName}, {"AdminPassword", &Connection::AdminPassword},
+    {"CAMNamespace", &Connection::CamNamespace},   {"CAMDispatchUrl", &Connection::CamUri},
     {"CAMPassport", &Connection::CamPassport},
 };
 

@@ -41,14 +41,16 @@ void ApplicationTypeGet(const Objects::Application& item, QorApplication& host) 
     }
 }
 
+std::string below_root(const std::string& path) {
+    constexpr std::string_view kRoot = "Applications/";
+    return path.substr(path.starts_with(kRoot) ? kRoot.size() : 0);
+}
+
 /// What an entry of the tree and a definition have in common.
 void describe(const Objects::Application& item, QorApplication& host) {
-    constexpr std::string_view kRoot = "Applications/";
     host.ID = item.ID;
     host.Name = item.Name;
-    if (item.TM1Path != "Applications") {
-        host.TM1Path = item.TM1Path.substr(item.TM1Path.starts_with(kRoot) ? kRoot.size() : 0);
-    }
+    if (item.TM1Path != "Applications") host.TM1Path = below_root(item.TM1Path);
     ApplicationTypeGet(item, host);
     if (item.ApplicationType == "Folder") host.Children = std::make_shared<QorApplications>();
 }
@@ -65,10 +67,13 @@ void CopyApplications(const std::vector<std::shared_ptr<Objects::Application>>& 
 std::shared_ptr<QorApplicationDefn> CopyApplicationDefn(const Objects::Application& item) {
     auto host = std::make_shared<QorApplicationDefn>();
     describe(item, *host);
+    // The item has the path that it was read by, and writing takes its folder's. Blobs and missing entries have no ID.
+    if (!item.ID.empty()) host->TM1Path = below_root(item.TM1Path.substr(0, item.TM1Path.rfind('/')));
     host->URL = UnlessEmpty(item.URL);
     host->SystemName = item.SystemName;
     host->FileSize = static_cast<std::int32_t>(Utils::TruncateToInt64(item.FileSize));
-    if (!item.Data.empty()) host->Data = item.TM1Path.starts_with("Blobs/") ? item.Data : Utils::Base64Encode(item.Data);
+    if (!item.Data.empty())
+        host->Data = item.TM1Path.starts_with("Blobs/") ? item.Data : Utils::Base64Encode(item.Data);
     return host;
 }
 
@@ -90,27 +95,29 @@ std::shared_ptr<Objects::Application> CopyApplicationDefn(const QorApplicationDe
 }  // namespace
 
 std::shared_ptr<QorApplications> Corlen::TM1ServerApplications() {
-auto list = std::make_shared<QorApplications>();
-CopyApplications(_state->Call(&Facade::TM1ServerApplications), *list);
-return list;
+    auto list = std::make_shared<QorApplications>();
+    CopyApplications(_state->Call(&Facade::TM1ServerApplications), *list);
+    return list;
 }
 
-std::shared_ptr<QorApplicationDefn> Corlen::TM1ApplicationDefnGet(const std::string& AppName, const NullableString& FolderPath, bool IncludeContent) {
-std::string path = Given(FolderPath, "FolderPath");
-if (!path.empty() && !path.ends_with('/')) path += '/';
-return CopyApplicationDefn(*_state->Call(&Facade::TM1ApplicationDefnGet, path + AppName, IncludeContent));
+std::shared_ptr<QorApplicationDefn> Corlen::TM1ApplicationDefnGet(const std::string& AppName,
+                                                                  const NullableString& FolderPath,
+                                                                  bool IncludeContent) {
+    std::string path = Given(FolderPath, "FolderPath");
+    if (!path.empty() && !path.ends_with('/')) path += '/';
+    return CopyApplicationDefn(*_state->Call(&Facade::TM1ApplicationDefnGet, path + AppName, IncludeContent));
 }
 
 void Corlen::TM1AplicationCreate(const std::shared_ptr<QorApplicationDefn>& defn) {
-_state->Call(&Facade::TM1ApplicationCreate, CopyApplicationDefn(Required(defn, "defn")));
+    _state->Call(&Facade::TM1ApplicationCreate, CopyApplicationDefn(Required(defn, "defn")));
 }
 
 void Corlen::TM1AplicationPatch(const std::shared_ptr<QorApplicationDefn>& defn) {
-_state->Call(&Facade::TM1ApplicationPatch, CopyApplicationDefn(Required(defn, "defn")));
+    _state->Call(&Facade::TM1ApplicationPatch, CopyApplicationDefn(Required(defn, "defn")));
 }
 
 void Corlen::TM1AplicationDelete(const std::shared_ptr<QorApplicationDefn>& defn) {
-_state->Call(&Facade::TM1ApplicationDelete, CopyApplicationDefn(Required(defn, "defn")));
+    _state->Call(&Facade::TM1ApplicationDelete, CopyApplicationDefn(Required(defn, "defn")));
 }
 
 }  // namespace Vantrel::Qor

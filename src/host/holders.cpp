@@ -89,8 +89,8 @@ void ConfigNet::UpdateConfig(const std::shared_ptr<QorConfig>& ManagedConfig, co
     const auto current = GetObject();
     if (!ManagedConfig || !current) return;
     auto updated = std::make_shared<Utils::Config>(*current);
-    WriteConfig(*ManagedConfig, SecurityOverride ? NullableString(Given(ConnectionName, "ConnectionName")) : std::nullopt,
-                *updated);
+    WriteConfig(*ManagedConfig,
+                SecurityOverride ? NullableString(Given(ConnectionName, "ConnectionName")) : std::nullopt, *updated);
     _state->config.Exchange(std::move(updated));
 }
 
@@ -237,7 +237,8 @@ DataCacheNet::DataCacheNet(const std::shared_ptr<LanguageNet>& LanguageObj, cons
     _state->language = LanguageObj;
     _state->logger = LoggerObj;
     if (ContextObj) _state->publishedViews = ContextObj->GetPublishedViews();
-    _state->cache.Exchange(Translated([&] { return std::make_shared<Cache::DataCache>(language, log, context.get()); }));
+    _state->cache.Exchange(
+        Translated([&] { return std::make_shared<Cache::DataCache>(language, log, context.get()); }));
 }
 
 DataCacheNet::DataCacheNet(const std::shared_ptr<LanguageNet>& LanguageObj, const std::shared_ptr<LoggerNet>& LoggerObj)

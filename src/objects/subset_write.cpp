@@ -1,5 +1,7 @@
+#include "definitions/mdx.h"
 #include "foundation/escape.h"
 #include "foundation/guard.h"
+#include "foundation/strings.h"
 #include "objects/subset.h"
 #include "odata/tm1_odata_api.h"
 
@@ -22,12 +24,14 @@ std::string escaped_after(char opening, const std::string& name) {
 }
 
 /// Puts the dimension's name in place of each "%s", escaped for the bracket or quote that stands before it.
+/// A word that merely begins so, as "%sales" does, stays.
 std::string with_dimension(std::string_view mdx, const std::string& dimension) {
     std::string filled;
     std::size_t done = 0;
     for (std::size_t at = 0; (at = mdx.find("%s", done)) != std::string_view::npos; done = at + 2) {
         filled += mdx.substr(done, at - done);
-        filled += escaped_after(at > 0 ? mdx[at - 1] : ' ', dimension);
+        const bool isWord = at + 2 < mdx.size() && Utils::IsLetter(mdx[at + 2]);
+        filled += isWord ? "%s" : escaped_after(at > 0 ? mdx[at - 1] : ' ', dimension);
     }
     return filled += mdx.substr(done);
 }
@@ -49,7 +53,7 @@ std::string content_json(const SubsetDefn& defn, bool update) {
             return format(R"(,"Elements@odata.bind": [%s ])", Utils::Join(bindings, ","));
         }
         case SubsetType::MDX: {
-            const std::string mdx = Utils::UrlDecode(defn.MDX);
+            const std::string mdx = Definitions::DecodeExpression(defn.MDX);
             return expression_json(update ? with_dimension(mdx, defn.DimName) : mdx);
         }
         default: return {};

@@ -95,7 +95,8 @@ TEST(ConfigNet, SecuredKeysChangeOnlyWithTheOverride) {
     changed->ConfigVersion = "";
     const auto secured = [&] {
         const auto now = config.GetQorConfig();
-        return std::vector{now->Connection->PasswordEncrypted, now->SMTPHost, now->LanguagePath, now->Connection->CamUri};
+        return std::vector{now->Connection->PasswordEncrypted, now->SMTPHost, now->LanguagePath,
+                           now->Connection->CamUri};
     };
 
     config.UpdateConfig(changed, "Default");

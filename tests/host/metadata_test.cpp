@@ -31,7 +31,8 @@ TEST_F(Dimensions, AreCountedAndListed) {
     EXPECT_TRUE(qor().TM1MemberExists("Region", "Language", "Côte d'Ivoire"));
     EXPECT_FALSE(qor().TM1MemberExists("Region", "Language", "Japan"));
 
-    EXPECT_THAT(IdsOf(qor().TM1ServerDimensions({})->Items), UnorderedElementsAre("Region", "Product", "Year", "Measure"));
+    EXPECT_THAT(IdsOf(qor().TM1ServerDimensions({})->Items),
+                UnorderedElementsAre("Region", "Product", "Year", "Measure"));
     EXPECT_THAT(NamesOf(qor().TM1ServerDimensions({.IncludeControlObjects = true})->Items),
                 ::testing::Contains("}ElementAttributes_Region"));
 

@@ -118,6 +118,15 @@ TEST_F(Processes, RunWithTypedParameters) {
     EXPECT_EQ(server.ProcessRuns().at(0).parameters,
               (std::map<std::string, Value>{{"pRegion", kAwkwardName}, {"pYear", 2019.5}}));
 
+    for (const char* noNumber : {"next", "2,019", "2019-01", "1e999"}) {
+        parameters->at(1)->Default = noNumber;
+        EXPECT_HOST_ERROR("ERR_PROCESS_EXECUTEFAILED", qor().TM1ExecuteProcessByName("Load Sales", parameters));
+    }
+    EXPECT_EQ(server.ProcessRuns().size(), 1U);
+    parameters->at(1)->Default = "";
+    qor().TM1ExecuteProcessByName("Load Sales", parameters);
+    EXPECT_THAT(server.Last().body, HasSubstr(R"({"Name":"pYear","Value":0.0})"));
+
     qor().TM1ExecuteProcessByName("Load Sales");
     EXPECT_EQ(server.Last().body, R"({"Parameters":[]})");
     server.AddProcess("Failing", "ProcessError;");
@@ -147,7 +156,8 @@ TEST_F(Chores, KeepTheOrderAndTheRepeatsOfTheirTasks) {
     qor().TM1ChoreActivate(kAwkwardName);
 
     const auto read = qor().TM1ChoreDefnGet(kAwkwardName);
-    EXPECT_EQ(std::tuple(read->Name, read->Active, read->StartTime), std::tuple(kAwkwardName, true, "2024-01-31T06:00Z"));
+    EXPECT_EQ(std::tuple(read->Name, read->Active, read->StartTime),
+              std::tuple(kAwkwardName, true, "2024-01-31T06:00Z"));
     EXPECT_THAT((std::vector{read->Days, read->Hours, read->Minutes, read->Seconds}), ElementsAre(1, 2, 3, 4));
     ASSERT_THAT(NamesOf(read->Processes), ElementsAre("Load Sales", "A'rchive", "Load Sales"));
     const QorChoreProcessParam& last = *read->Processes->back()->Parameters->at(1);
@@ -160,7 +170,8 @@ TEST_F(Chores, KeepTheOrderAndTheRepeatsOfTheirTasks) {
 
 TEST_F(Chores, AFrequencyInAnotherFormHasNoParts) {
     for (const char* frequency : {"", "P", "P1D", "P1DT2H3M", "PDT1H1M1S"}) {
-        server.Script(standin::Next("Chores("), {200, R"({"Name": "c", "Frequency": ")" + std::string(frequency) + "\"}"});
+        server.Script(standin::Next("Chores("),
+                      {200, R"({"Name": "c", "Frequency": ")" + std::string(frequency) + "\"}"});
         const auto read = qor().TM1ChoreDefnGet("c");
         EXPECT_FALSE(read->Days || read->Hours || read->Minutes || read->Seconds) << frequency;
     }
@@ -210,6 +221,25 @@ TEST_F(Applications, EveryKindIsCreatedListedAndDeleted) {
     }
     EXPECT_THAT(*Named(Named(qor().TM1ServerApplications(), "Planning")->Children, odd)->Children, IsEmpty());
     EXPECT_HOST_ERROR("ERR_APPLICATION_CREATEFAILED", qor().TM1AplicationCreate(Defn(Type::Unknown, path, "x")));
+}
+
+TEST_F(Applications, ADefinitionThatWasReadAddressesItsOwnEntry) {
+    for (const std::string parent : {"Applications", "Applications/Planning"}) {
+        const auto read = [&](const char* name) { return qor().TM1ApplicationDefnGet(name, parent, true); };
+        qor().TM1AplicationCreate(Defn(QorApplicationType::Blob, parent, "Notes"));
+        const auto notes = read("Notes");
+        notes->Data = "AAEC";
+        qor().TM1AplicationPatch(notes);
+        EXPECT_EQ(read("Notes")->Data, "AAEC");
+
+        for (const std::string& path : {parent, parent + "/Twin"}) {
+            qor().TM1AplicationCreate(Defn(QorApplicationType::FolderExternal, path, "Twin"));
+        }
+        qor().TM1AplicationDelete(read("Twin"));
+        EXPECT_EQ(read("Twin")->ID, "");
+        EXPECT_THROW(qor().TM1AplicationDelete(read("Twin")), QorError);
+        EXPECT_EQ(read("Notes")->Name, "Notes");
+    }
 }
 
 TEST_F(Applications, ContentPassesByteForByte) {

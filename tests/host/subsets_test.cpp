@@ -144,6 +144,18 @@ TEST_F(Subsets, APrivateSubsetIsKeptApartFromItsPublicNamesake) {
     EXPECT_TRUE(qor().TM1SubsetExistsPrivate("Region", "Region", "Favourites"));
 }
 
+TEST_F(Subsets, PercentSignsInTheNamesOfAnExpressionSurviveReadingAndPatching) {
+    const auto hierarchy = server.AddDimension("M", {"%Delta", "%sales", "a]%41", "5%41", "5A"});
+    const auto defn = Defn("M");
+    defn->Subset = "Shares";
+    const std::string set = R"({[M].[%Delta],[M].[%sales],[M].[a]]%41],TM1FILTERBYPATTERN({[M].Members},"5%41")})";
+    defn->MDX = "%20" + set;
+    qor().TM1SubsetCreateByDefn(defn);
+    qor().TM1SubsetPatchByDefn(qor().GetSubsetDefn("M", "M", "Shares", false));
+    EXPECT_EQ(qor().TM1SubsetExpressionGet("M", "M", "Shares", false), " " + set);
+    EXPECT_THAT(hierarchy.SubsetElements("Shares"), ElementsAre("%Delta", "%sales", "a]%41", "5%41"));
+}
+
 TEST_F(Subsets, AnUnusableReplyIsAnError) {
     const auto read = [&] { qor().TM1SubsetExpressionGet("Year", "Year", "Leaves", false); };
     server.Script(standin::Next("Subsets('Leaves')"), {200, ""});

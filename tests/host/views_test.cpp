@@ -129,13 +129,15 @@ TEST_F(Views, TheCallbackSeesTheViewThenEachRowBeforeItIsAdded) {
 
 TEST_F(Views, StoredViewsAreReadByNameOrThroughTheirDefinition) {
     for (const auto& [name, isPrivate, rows] :
-         {std::tuple("By Continent", false, 4), std::tuple("Units by Year", false, 2), std::tuple("My Bikes", true, 2)}) {
+         {std::tuple("By Continent", false, 4), std::tuple("Units by Year", false, 2),
+          std::tuple("My Bikes", true, 2)}) {
         const auto byName = qor().GetNativeView("Sales", name, isPrivate);
         const auto byDefn = qor().GetView(qor().GetViewDefn("Sales", name, 0, isPrivate));
         EXPECT_EQ(byName->RowSet->RowCount, rows) << name;
         ASSERT_EQ(byDefn->RowSet->RowCount, rows) << name;
         EXPECT_GT(Cell(byName, 1, 0).Value.ToDouble(), 0);
-        EXPECT_EQ(Cell(byName, 1, 0).Value.ToDouble(), Cell(byDefn, 1, 0).Value.ToDouble());
+        EXPECT_EQ(Cell(byName, 1, 0).Value.Type(), BoxedType::Decimal) << name;
+        EXPECT_EQ(Cell(byName, 1, 0).Value, Cell(byDefn, 1, 0).Value);
     }
     EXPECT_THROW(qor().GetNativeView("Sales", "My Bikes", false), QorError);
     EXPECT_THAT(*qor().GetViewDefn("Sales", "My Bikes", 1, true)->RowDims->at(0)->Members, ElementsAre("Road Bike"));
@@ -167,12 +169,16 @@ TEST_F(Views, ACreatedViewReadsBackAndIsDeletedOnlyOnItsOwnSide) {
 }
 
 TEST_F(Views, AViewThatWasReadIsChangedAndWrittenBack) {
-    sales.Set({"France", "Road Bike", "2020", "Units"}, {}).Set({"Côte d'Ivoire", "Road Bike", "2020", "Units"}, 1e-9 / 3);
+    sales.Set({"France", "Road Bike", "2020", "Units"}, {})
+        .Set({"Côte d'Ivoire", "Road Bike", "2020", "Units"}, 1e-9 / 3);
     qor().CreateView(Defn(), false);
     for (const auto& view : {qor().GetView(Defn()), qor().GetNativeView("Sales", "Bikes", false)}) {
         sales.Set({"France", "Road Bike", "2019", "Units"}, 1.0);
+        sales.Set({"Côte d'Ivoire", "Road Bike", "2019", "Units"}, 1.0);
         Cell(view, 0, 0).Value = 0.1 + 0.2;
+        Cell(view, 1, 0).Value = {};
         qor().WriteView(view, nullptr);
+        EXPECT_EQ(Stored("Côte d'Ivoire", "2019", "Units"), Value());
         EXPECT_EQ(Stored("France", "2019", "Units"), Value(0.1 + 0.2));
         EXPECT_EQ(Stored("France", "2020", "Units"), Value());
         EXPECT_EQ(Stored("Côte d'Ivoire", "2020", "Units"), Value(1e-9 / 3));
@@ -223,7 +229,8 @@ TEST_F(Views, WritingBackKeepsHierarchiesAndNamesThatHoldSeparators) {
 TEST_F(Views, EachWrittenCellGoesToItsOwnColumn) {
     const auto view = BlankView();
     AddRow(*view, "France", {{"2018|Units", 1}, {"2019|Comment", kAwkwardName}});
-    AddRow(*view, "Japan", {{"2021_Cost", Decimal(2.5)}, {"", 3}, {"2018|Units", 4}}).Columns->at(1)->Name = "2020|Units";
+    AddRow(*view, "Japan", {{"2021_Cost", Decimal(2.5)}, {"", 3}, {"2018|Units", 4}}).Columns->at(1)->Name =
+        "2020|Units";
     qor().WriteView(view, nullptr);
     EXPECT_THAT((std::vector{Stored("France", "2018", "Units"), Stored("France", "2019", "Comment"),
                              Stored("Japan", "2021", "Cost"), Stored("Japan", "2020", "Units"),
@@ -236,7 +243,8 @@ TEST_F(Views, AConfiguredSeparatorServesReadingAndWriting) {
     Start(std::make_shared<Managed::ConfigNet>(
         R"({"Configuration": {"Views": {"ColumnNameSeparator": "§§"}}, "Connections": {"Default": {
             "ConnectionType": "TM1OData", "AuthenticationType": "CAMPassport", "CAMPassport": "passport-of-admin",
-            "TM1ODataUrl": ")" + server.Url() + R"("}}})"));
+            "TM1ODataUrl": ")" +
+        server.Url() + R"("}}})"));
     EXPECT_EQ(Cell(qor().GetView(Defn()), 0, 0).ID, "2019§§Units");
     const auto view = BlankView();
     AddRow(*view, "France", {{"2018§Units", 1}, {"2019§§Units", 2}});

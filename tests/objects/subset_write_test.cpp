@@ -73,7 +73,7 @@ TEST_F(SubsetWrite, StoresAndReplacesAnExpression) {
     EXPECT_TRUE(ReadBack().Members.empty());
 
     defn->Type = SubsetType::MDX;
-    defn->MDX = "{[%s].[%s].[a%20b]}\r\n";
+    defn->MDX = "{%20[%s].[%s].[a b]}\r\n";
     defn->Alias = "";
     subset.PatchSubset(defn);
     EXPECT_THAT(hierarchy.SubsetElements(kAwkwardName), ElementsAre("a b"));
@@ -84,12 +84,12 @@ TEST_F(SubsetWrite, SendsTheContentOfItsKind) {
     defn->DimName = "D";
     defn->HierarchyName = "H";
     defn->Subset = "T";
-    defn->MDX = "{[%s].[a%20b]}";
+    defn->MDX = "%7B%5B%s%5D.%5BO'Hara%20%2541%5D%7D";
     defn->Members = {Definitions::MemberDefn("a'"), Definitions::MemberDefn("b")};
     server.Script(standin::Every(), {.body = "{}"});
     const std::pair<SubsetType, std::string> cases[] = {
         {SubsetType::ServerSubset, ""},
-        {SubsetType::MDX, R"(,"Expression": "{[%s].[a b]}")"},
+        {SubsetType::MDX, R"(,"Expression": "{[%s].[O'Hara %41]}")"},
         {SubsetType::MemberList, R"j(,"Elements@odata.bind": ["Dimensions('D')/Hierarchies('H')/Elements('a''')",)j"
                                  R"j("Dimensions('D')/Hierarchies('H')/Elements('b')" ])j"},
     };
