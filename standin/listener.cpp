@@ -228,3 +228,11 @@ void Listener::Close() {
 }
 
 }  // namespace standin
+
+#ifdef __SANITIZE_THREAD__
+// cpp-httplib is not instrumented, so the sanitizer cannot see the guards of its function-local statics and takes two
+// simultaneous first requests for a race. This covers only the library's own calls of memcmp and the like.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
