@@ -1,8 +1,8 @@
 #include "objects/chore.h"
 
-#include "foundation/guard.h"
 #include "definitions/parameter_value.h"
 #include "foundation/escape.h"
+#include "foundation/guard.h"
 #include "foundation/strings.h"
 #include "odata/tm1_odata_api.h"
 

@@ -12,11 +12,13 @@ std::string TM1ODataAPI::AttributeValueGet(const std::string& dimension, const s
     require_hierarchy(here(), Section::Attributes, Section::Attributes, dimension, hierarchy);
     require(element, here(), Section::Attributes, "ERR_MEMBER_NOTSPECIFIED", dimension);
     require(attribute, here(), Section::Attributes, "ERR_ATTRIBUTE_NOTSPECIFIED", dimension);
-    const Path query = hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes?$select=%s", element, attribute);
+    const Path query =
+        hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes?$select=%s", element, attribute);
     return get_json(query)[attribute].String();
 }
 
-void TM1ODataAPI::AttributeDelete(const std::string& dimension, const std::string& hierarchy, const std::string& attribute) {
+void TM1ODataAPI::AttributeDelete(const std::string& dimension, const std::string& hierarchy,
+                                  const std::string& attribute) {
     require_hierarchy(here(), Section::Attributes, Section::Attributes, dimension, hierarchy);
     require(attribute, here(), Section::Attributes, "ERR_ATTRIBUTE_NOTSPECIFIED", dimension);
     delet(hierarchy_path(dimension, hierarchy) + path("/ElementAttributes('%s')", attribute));

@@ -28,7 +28,8 @@ ScopedNames TM1ODataAPI::CubeViewsGet(const std::string& cube, bool includePriva
     require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
     ScopedNames views;
     append_scoped_names(views, get_json(path("Cubes('%s')/Views?$select=Name", cube))["value"], false);
-    if (includePrivate) append_scoped_names(views, get_json(path("Cubes('%s')/PrivateViews?$select=Name", cube))["value"], true);
+    if (includePrivate)
+        append_scoped_names(views, get_json(path("Cubes('%s')/PrivateViews?$select=Name", cube))["value"], true);
     return views;
 }
 
@@ -43,9 +44,10 @@ void TM1ODataAPI::CubeCreate(const std::string& cube, const std::vector<std::str
 
     std::vector<std::string> bindings;
     bindings.reserve(dimensions.size());
-    for (const std::string& dimension : dimensions) bindings.push_back('"' + bind_path("Dimensions('%s')", dimension) + '"');
-    const std::string body = Utils::format(R"({ "Name" : "%s","Dimensions@odata.bind": [%s ]})", Utils::EscapeJson(cube),
-                                           Utils::Join(bindings, ","));
+    for (const std::string& dimension : dimensions)
+        bindings.push_back('"' + bind_path("Dimensions('%s')", dimension) + '"');
+    const std::string body = Utils::format(R"({ "Name" : "%s","Dimensions@odata.bind": [%s ]})",
+                                           Utils::EscapeJson(cube), Utils::Join(bindings, ","));
     create_if_absent("Cubes", body, path("Cubes('%s')", cube));
 }
 

@@ -48,7 +48,8 @@ void TM1ODataAPI::DimensionDelete(const std::string& dimension) {
     delet(path("Dimensions('%s')", dimension));
 }
 
-ScopedNames TM1ODataAPI::DimensionSubsetsGet(const std::string& dimension, const std::string& hierarchy, bool includePrivate) {
+ScopedNames TM1ODataAPI::DimensionSubsetsGet(const std::string& dimension, const std::string& hierarchy,
+                                             bool includePrivate) {
     require_hierarchy(here(), Section::Dimensions, Section::Attributes, dimension, hierarchy);
     const Path owner = hierarchy_path(dimension, hierarchy);
     ScopedNames subsets;
@@ -83,7 +84,8 @@ void TM1ODataAPI::ElementComponentSet(const std::string& dimension, const std::s
                        element_bind_path(dimension, hierarchy, component), weight_text(weight)));
 }
 
-bool TM1ODataAPI::DimensionElementExists(const std::string& dimension, const std::string& hierarchy, const std::string& element) {
+bool TM1ODataAPI::DimensionElementExists(const std::string& dimension, const std::string& hierarchy,
+                                         const std::string& element) {
     require_hierarchy(here(), Section::Dimensions, Section::Attributes, dimension, hierarchy);
     require(element, here(), Section::Dimensions, "ERR_MEMBER_NOTSPECIFIED", dimension);
     return look_up(hierarchy_path(dimension, hierarchy) + path("/Elements('%s')", element))["Name"].Exists();

@@ -24,8 +24,9 @@ std::vector<Item> read_items(Json::Node entries, bool includeControlObjects, Com
 }
 
 std::vector<SubsetListItem> read_subset_list(Json::Node subsets) {
-    return read_items<SubsetListItem>(
-        subsets, true, [](SubsetListItem& subset, Json::Node entry) { subset.Expression = entry["Expression"].View(); });
+    return read_items<SubsetListItem>(subsets, true, [](SubsetListItem& subset, Json::Node entry) {
+        subset.Expression = entry["Expression"].View();
+    });
 }
 
 void read_hierarchy(HierarchyListItem& hierarchy, Json::Node entry) {
@@ -80,10 +81,11 @@ std::vector<CubeListItem> read_cube_list(Json::Node cubes, const QueryFilters& f
 }
 
 std::vector<DimensionListItem> read_dimension_tree(Json::Node dimensions, bool includeControlObjects) {
-    return read_items<DimensionListItem>(dimensions, includeControlObjects, [](DimensionListItem& dimension, Json::Node entry) {
-        dimension.Hierarchies = read_items<HierarchyListItem>(entry["Hierarchies"], true, read_hierarchy);
-        dimension.HasChildren = !dimension.Hierarchies.empty();
-    });
+    return read_items<DimensionListItem>(
+        dimensions, includeControlObjects, [](DimensionListItem& dimension, Json::Node entry) {
+            dimension.Hierarchies = read_items<HierarchyListItem>(entry["Hierarchies"], true, read_hierarchy);
+            dimension.HasChildren = !dimension.Hierarchies.empty();
+        });
 }
 
 }  // namespace Vantrel::Qor::TM1API

@@ -29,7 +29,9 @@ void apply_authentication(Http& http, const ConnectionSettings& settings) {
     const Credentials login = credentials_in_effect(settings);
     switch (login.kind) {
         case Kind::Passport: http.SetCamAuthorization(login.secret, false); break;
-        case Kind::Namespace: http.SetCamAuthorization(login.user + ":" + login.secret + ":" + login.camNamespace, true); break;
+        case Kind::Namespace:
+            http.SetCamAuthorization(login.user + ":" + login.secret + ":" + login.camNamespace, true);
+            break;
         case Kind::Password: http.SetUserPwd(login.user, login.secret); break;
         case Kind::Integrated: http.UseNtlm(); break;
         case Kind::None: break;

@@ -68,7 +68,8 @@ std::string mask_passwords(std::string_view json) {
 }
 
 std::string mask_headers(std::string_view lines) {
-    constexpr std::array<std::string_view, 4> kSecret{"authorization:", "proxy-authorization:", "cookie:", "set-cookie:"};
+    constexpr std::array<std::string_view, 4> kSecret{
+        "authorization:", "proxy-authorization:", "cookie:", "set-cookie:"};
     std::string result;
     while (!lines.empty()) {
         const std::string_view line = lines.substr(0, std::min(lines.find('\n'), lines.size() - 1) + 1);

@@ -140,7 +140,8 @@ std::vector<std::string> TM1ODataAPI::ServerProcessesGet(bool includeControlObje
 
 std::vector<CubeListItem> TM1ODataAPI::ServerCubesGet(const QueryFilters& filters) {
     std::string query = "Cubes?$select=Name&$expand=";
-    query += filters.IncludeViews ? "Views($select=Name),PrivateViews($select=Name)" : "Views/$count,PrivateViews/$count";
+    query +=
+        filters.IncludeViews ? "Views($select=Name),PrivateViews($select=Name)" : "Views/$count,PrivateViews/$count";
     if (filters.IncludeDimensions) query += Utils::format(",Dimensions($select=Name;$expand=%s)", kHierarchyTree);
     return read_cube_list(get_json(Path::AsBuilt(query))["value"], filters);
 }

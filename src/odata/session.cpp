@@ -23,7 +23,8 @@ Session::Session(Reporter reporter) : _reporter(std::move(reporter)) {
     _state = std::move(state);
 }
 
-Session::Session(const Session& other) : _reporter(other._reporter), _state(other.State()), _information(other.Information()) {
+Session::Session(const Session& other)
+    : _reporter(other._reporter), _state(other.State()), _information(other.Information()) {
     if (other._abort.stop_requested()) Abort();
 }
 
@@ -96,8 +97,11 @@ void Session::log_in(SessionState state, bool raise) {
     if (!state.connected) state.cookie.clear();
 
     const Path path = "Configuration";
-    const Request request{.verb = Verb::Get, .path = path, .raise = raise ? Raise::Always : Raise::Never,
-                          .reconnect = false, .capture = true};
+    const Request request{.verb = Verb::Get,
+                          .path = path,
+                          .raise = raise ? Raise::Always : Raise::Never,
+                          .reconnect = false,
+                          .capture = true};
     const Reply reply = exchange(request, state, _reporter, AbortToken());
     update(state, [&](SessionState& next) {
         next.connected = !reply.body.empty() && (reply.status == 200 || state.connected);

@@ -92,13 +92,15 @@ void TM1ODataAPI::ReadConfig(const std::shared_ptr<const Utils::Config>& config,
     }
     _session->Configure([&](ConnectionSettings& settings) {
         settings.ConnectionName = connection;
-        settings.ConnectionType = connection_type(config->GetString(base + "ConnectionType", "TM1OData"), _reporter, site);
+        settings.ConnectionType =
+            connection_type(config->GetString(base + "ConnectionType", "TM1OData"), _reporter, site);
         set_url(settings, config->GetString(base + "TM1ODataUrl", kDefaultServiceRoot));
         settings.AuthenticationType = authentication_type(config->GetString(base + "AuthenticationType"));
         for (const auto& key : kTexts) {
             const std::string text = config->GetString(base + key.name);
             const bool encrypted = key.encrypted && !text.empty();
-            settings.*key.field = encrypted ? decrypt_password(Utils::Base64Decode(text), base + key.name, _reporter) : text;
+            settings.*key.field =
+                encrypted ? decrypt_password(Utils::Base64Decode(text), base + key.name, _reporter) : text;
         }
         for (const auto& key : kSwitches) settings.*key.field = config->GetBool(base + key.name);
     });

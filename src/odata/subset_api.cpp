@@ -23,7 +23,10 @@ std::string create_temp(Session& session, const std::string& dimension, const st
     const std::string body = Utils::format(R"({ "Name": "%s", %s })", name, content);
     int status = 0;
     try {
-        session.Send({.verb = Verb::Post, .path = hierarchy_path(dimension, hierarchy) + "/PrivateSubsets", .body = body, .status = &status});
+        session.Send({.verb = Verb::Post,
+                      .path = hierarchy_path(dimension, hierarchy) + "/PrivateSubsets",
+                      .body = body,
+                      .status = &status});
     } catch (const Utils::Error&) {
         // When only the reply was lost the subset is there, and nobody else knows its name.
         const bool refused = status >= 300 && status < 500;
@@ -47,7 +50,8 @@ void TM1ODataAPI::SubsetGet(Json::Document& document, const std::string& dimensi
 
     // The "&" must go out unencoded, and the rest of the syntax does so with it.
     const auto key = [](std::string_view collection, const std::string& name) {
-        return Path(collection) + Path::AsBuilt("('") + path("%s", Utils::replaceString(name, "'", "''")) + Path::AsBuilt("')");
+        return Path(collection) + Path::AsBuilt("('") + path("%s", Utils::replaceString(name, "'", "''")) +
+               Path::AsBuilt("')");
     };
     get_json_response(document, key("Dimensions", dimension) + key("/Hierarchies", hierarchy) +
                                     key(isPrivate ? "/PrivateSubsets" : "/Subsets", subset) +
@@ -84,7 +88,8 @@ std::string TM1ODataAPI::SubsetCreateTemp(const std::string& dimension, const st
                                           const std::string& mdx) {
     require_hierarchy(here(), Section::Subsets, Section::Subsets, dimension, hierarchy);
     require(mdx, here(), Section::Subsets, "ERR_DIMENSION_MDXNOTSPECIFIED", dimension);
-    return create_temp(*_session, dimension, hierarchy, Utils::format(R"("Expression": "{{ %s }}")", Utils::EscapeJson(mdx)));
+    return create_temp(*_session, dimension, hierarchy,
+                       Utils::format(R"("Expression": "{{ %s }}")", Utils::EscapeJson(mdx)));
 }
 
 std::string TM1ODataAPI::SubsetCreateTemp(const std::string& dimension, const std::string& hierarchy,
@@ -92,7 +97,8 @@ std::string TM1ODataAPI::SubsetCreateTemp(const std::string& dimension, const st
     require_hierarchy(here(), Section::Subsets, Section::Subsets, dimension, hierarchy);
     std::string bindings;
     for (const std::string& element : elements) {
-        bindings.append(bindings.empty() ? "\"" : ",\"").append(element_bind_path(dimension, hierarchy, element)) += '"';
+        bindings.append(bindings.empty() ? "\"" : ",\"").append(element_bind_path(dimension, hierarchy, element)) +=
+            '"';
     }
     return create_temp(*_session, dimension, hierarchy, R"("Elements@odata.bind": [)" + bindings + "]");
 }

@@ -5,11 +5,16 @@
 namespace Vantrel::Qor::TM1API {
 
 TempSubset::TempSubset(TM1ODataAPI& api, std::string dimension, std::string hierarchy, const std::string& mdx)
-    : _api(api), _dimension(std::move(dimension)), _hierarchy(std::move(hierarchy)),
+    : _api(api),
+      _dimension(std::move(dimension)),
+      _hierarchy(std::move(hierarchy)),
       _name(api.SubsetCreateTemp(_dimension, _hierarchy, mdx)) {}
 
-TempSubset::TempSubset(TM1ODataAPI& api, std::string dimension, std::string hierarchy, const std::vector<std::string>& elements)
-    : _api(api), _dimension(std::move(dimension)), _hierarchy(std::move(hierarchy)),
+TempSubset::TempSubset(TM1ODataAPI& api, std::string dimension, std::string hierarchy,
+                       const std::vector<std::string>& elements)
+    : _api(api),
+      _dimension(std::move(dimension)),
+      _hierarchy(std::move(hierarchy)),
       _name(api.SubsetCreateTemp(_dimension, _hierarchy, elements)) {}
 
 TempSubset::~TempSubset() {

@@ -35,7 +35,8 @@ Key random_key() {
 
 }  // namespace
 
-std::optional<std::string> DecryptAes256Cbc(std::string_view bytes, const std::string& hexKey, const std::string& hexIv) {
+std::optional<std::string> DecryptAes256Cbc(std::string_view bytes, const std::string& hexKey,
+                                            const std::string& hexIv) {
     if (bytes.size() > INT_MAX - kBlockSize) return std::nullopt;
 
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher(EVP_CIPHER_CTX_new(),
