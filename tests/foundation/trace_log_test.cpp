@@ -15,7 +15,7 @@ thread_local std::size_t allocations = 0;
 }
 
 // Counting replacements, for the test that a disabled trace call allocates nothing.
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
     ++allocations;
     return std::malloc(size);
 }
