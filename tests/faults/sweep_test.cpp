@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "foundation/format.h"
@@ -232,6 +233,8 @@ protected:
         arm();
     }
 
+    Rows Call() { return std::invoke(road.call, *this); }
+
     /// A cache keeps one thread, which cleans it up.
     bool ThreadsHaveEnded() const {
         return Eventually([&] { return thread_count() <= _idleThreads + (road.caching == Caching::Off ? 0 : 1); });
@@ -267,7 +270,7 @@ private:
 TEST_P(Sweep, AnswersOrFailsCleanly) {
     Begin(0);
     const std::size_t loading = server.Count();
-    const Rows right = (this->*road.call)();
+    const Rows right = Call();
     ASSERT_THAT(right, testing::Contains(road.line));
     ASSERT_THAT(server.Lines(), testing::Contains(HasSubstr(road.request)));
     const int requests = static_cast<int>(loadsAtStartup ? loading : server.Count());
@@ -279,7 +282,7 @@ TEST_P(Sweep, AnswersOrFailsCleanly) {
         loadsAtStartup || (way.fault == Fault::ExpireSession && road.call != &Roads::WriteAfterExpiry);
     for (int nth = 1; nth <= requests && !HasFailure(); ++nth) {
         Begin(nth);
-        const QorError error = HostErrorOf([&] { EXPECT_EQ((this->*road.call)(), right) << "request " << nth; });
+        const QorError error = HostErrorOf([&] { EXPECT_EQ(Call(), right) << "request " << nth; });
         SCOPED_TRACE(
             Utils::format("request %d, %s: %s %s", nth, server.Lines().at(nth - 1), error.ErrorCode, error.Message));
         if (!error.ErrorCode.empty() || !error.Message.empty()) {
@@ -291,7 +294,7 @@ TEST_P(Sweep, AnswersOrFailsCleanly) {
         }
         ExpectNothingLeftBut(cachedTables);
 
-        EXPECT_EQ(HostErrorOf([&] { EXPECT_EQ((this->*road.call)(), right); }).Message, "") << "the next call";
+        EXPECT_EQ(HostErrorOf([&] { EXPECT_EQ(Call(), right); }).Message, "") << "the next call";
         ExpectNothingLeftBut(cachedTables);
     }
 }
