@@ -6,6 +6,7 @@
 #include "foundation/escape.h"
 #include "foundation/json.h"
 #include "fuzz.h"
+#include "objects/subset.h"
 #include "objects/view.h"
 #include "objects/view_writer.h"
 #include "odata/response.h"
@@ -40,6 +41,11 @@ std::shared_ptr<ViewDefn> definition(bool flattened, std::int64_t rowLimit) {
 
 /// False when the reply is refused.
 bool parse(View& view, ViewDefn& defn, const TM1API::Response& reply, const QueryOptions& options) try {
+    // Only a column subset can make a column numeric.
+    Member& units =
+        *view.ColumnSubsets.emplace_back(std::make_shared<Subset>())->Members.emplace_back(std::make_shared<Member>());
+    units.Name = "Units";
+    units.Type = MemberType::Numeric;
     view.parse(defn, reply, options);
     return true;
 } catch (const Utils::Error&) {
