@@ -1,6 +1,7 @@
 #include "standin/mdx.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace standin {
 namespace {
@@ -144,6 +145,7 @@ private:
         if (function == "tm1subsettoset") return subset_to_set();
         if (function == "tm1filterbypattern") return filter_by_pattern();
         if (function == "head") return head();
+        if (function == "distinct") return distinct();
         if (function == "crossjoin") {
             const Set left = set();
             _in.Expect(',');
@@ -173,6 +175,14 @@ private:
         const std::string pattern = Lower(text());
         std::erase_if(result.members,
                       [&](const Member* member) { return !matches(Lower(member->element->name), pattern); });
+        return result;
+    }
+
+    Set distinct() {
+        Set result = set();
+        if (result.hierarchies.size() > 1) BadRequest("Distinct is supported here only for a set of one hierarchy.");
+        std::unordered_set<const Member*> seen;
+        std::erase_if(result.members, [&](const Member* member) { return !seen.insert(member).second; });
         return result;
     }
 

@@ -6,7 +6,8 @@
 #include "standin/model.h"
 
 /// MDX as far as the library generates it: member lists, tuples, `.Members`, `TM1SubsetToSet`, `TM1SubsetAll`,
-/// `TM1FilterByPattern`, `Head`, `*` and `CrossJoin`, `NON EMPTY`, `NonEmpty` and the slicer. All else is refused.
+/// `TM1FilterByPattern`, `Head`, `Distinct`, `*` and `CrossJoin`, `NON EMPTY`, `NonEmpty` and the slicer. All else is
+/// refused.
 namespace standin {
 
 CubeQuery ParseQuery(Context& context, const std::string& mdx);

@@ -62,7 +62,8 @@ public:
     std::stop_token Hurry;
     /// How the statement sees the view's columns; without it, as they are.
     sql::ColumnPresenter PresentColumns;
-    /// On entry the cellset to go on reading, if any; on return the cellset that was read.
+    /// On entry the cellset to go on reading, which counts only if a metadata read of the same view and user opened it;
+    /// on return the cellset that was read.
     std::string CellsetId;
     /// On return, the rows of the whole cellset.
     std::int32_t RowCount = 0;

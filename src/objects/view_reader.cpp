@@ -1,6 +1,8 @@
 #include "objects/view_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <limits>
@@ -43,6 +45,26 @@ std::string cellset_origin(const TM1API::TM1ODataAPI& api, ViewDefn defn) {
     defn.RowLimit = 0;
     return defn.GetCacheIdentity() + api.Identity();
 }
+
+/// The latest cellsets that metadata reads have opened, for when no cache keeps that metadata.
+class OpenedCellsets {
+public:
+    void Add(const std::string& id, const std::string& origin) { _marks[_next++ % _marks.size()] = mark(id, origin); }
+
+    bool Contains(const std::string& id, const std::string& origin) const {
+        return std::find(_marks.begin(), _marks.end(), mark(id, origin)) != _marks.end();
+    }
+
+private:
+    static std::size_t mark(const std::string& id, const std::string& origin) {
+        return std::hash<std::string>{}(id + '\n' + origin);
+    }
+
+    std::array<std::atomic<std::size_t>, 4096> _marks{};
+    std::atomic<std::size_t> _next = 0;
+};
+
+constinit OpenedCellsets g_OpenedCellsets;
 
 void log_request(const ViewDefn& defn) {
     const Reporter reporter = ProcessReporter();
@@ -146,15 +168,13 @@ void ViewReader::get_view() {
 }
 
 bool ViewReader::adopt_metadata() {
-    _view._cellsetId = _context.CellsetId;
-    const auto known =
-        _cache && !_context.CellsetId.empty() ? _cache->GetViewMetadataCache(_context.CellsetId) : nullptr;
-    if (!known) return false;
-    if (known->_cellsetOrigin != _view._cellsetOrigin) {
-        // That cellset holds other rows than the ones asked for now, so the view is executed afresh.
-        _view._cellsetId.clear();
-        return false;
-    }
+    const std::string& id = _context.CellsetId;
+    const auto known = _cache && !id.empty() ? _cache->GetViewMetadataCache(id) : nullptr;
+    // Any other cellset may hold other rows than the ones asked for now, so the view is then executed afresh.
+    const bool holdsThisView = known ? known->_cellsetOrigin == _view._cellsetOrigin
+                                     : !id.empty() && g_OpenedCellsets.Contains(id, _view._cellsetOrigin);
+    _view._cellsetId = holdsThisView ? id : "";
+    if (!known || !holdsThisView) return false;
 
     _view.CubeName = known->CubeName;
     _view.LastSchemaUpdate = known->LastSchemaUpdate;
@@ -345,6 +365,7 @@ ViewReader::Rows ViewReader::wanted_rows(std::uint64_t available) const {
 void ViewReader::report_to_context() const {
     _context.RowCount = _view.RowCount;
     _context.CellsetId = _view.CellsetId();
+    if (_context.Options.MetadataOnly) g_OpenedCellsets.Add(_view.CellsetId(), _view._cellsetOrigin);
 }
 
 double ViewReader::notify(const QueryOptions& options) const {

@@ -76,6 +76,7 @@ TEST_F(Document, WritesCellsByTheirType) {
         {"Numeric", "1000000000000000000000000.0", "1e24"},
         {"Numeric", "'2.50 kg'", "2.5"},
         {"Numeric", "'abc'", "0"},
+        {"Numeric", "'#N/A'", "null"},
         {"Numeric", "LOG(0)", "null"},
         {"String", "0.1 + 0.2", R"("0.30000000000000004")"},
         {"String", "'tab\t\x01\\é'", R"("tab\t\u0001\\é")"},
@@ -189,6 +190,7 @@ TEST_F(Confinement, SqlReachesOnlyItsViewAndTheTablesOfHosts) {
             FailureOf(sql);
         }
     }
+    FailureOf("INSERT INTO mine SELECT hex(fts3_tokenizer('simple'))");
     EXPECT_THAT(Objects(), testing::IsSupersetOf(before));
     EXPECT_EQ(RowsOf("SELECT * FROM Sales WHERE Region = 'Japan'"),
               Expected("SELECT * FROM Sales WHERE Region = 'Japan'"));

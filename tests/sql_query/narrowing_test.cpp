@@ -30,6 +30,12 @@ TEST_F(Narrowing, SendsTheSelectionToTheServerAndLeavesTheHostsDefinitionAlone) 
     EXPECT_THAT(FailureOf("SELECT * FROM Sales WHERE Region = 'Kenya]}*{[Year].[2019'"), Not(testing::IsEmpty()));
 }
 
+TEST_F(Narrowing, ANamedMemberComesOnceWhateverItsParents) {
+    defn->RowDims->at(0)->Subset = "";
+    EXPECT_THAT(RowsOf("SELECT COUNT(*) FROM Sales WHERE Region = 'France'"), ElementsAre("32"));
+    EXPECT_THAT(RowsOf("SELECT COUNT(*) FROM Sales GROUP BY Region HAVING Region = 'France'"), ElementsAre("64"));
+}
+
 TEST_F(Narrowing, ALimitReachesTheServerOnlyWhereItIsTheAnswer) {
     RowsOf("SELECT TOP 3 Units FROM Sales WHERE Region = 'Kenya'");
     EXPECT_EQ(server.Count("$top=6"), 1U);
@@ -95,6 +101,11 @@ TEST_F(Narrowing, ASuppressedColumnIsNullAndMovesNoOther) {
     defn->SuppressZerosOnColumns = true;
     Announce({"Region:String", "Product:String", "Year:String", "Returns:Numeric", "Units:Numeric"});
     EXPECT_THAT(RowsOf("SELECT *, Returns FROM Sales LIMIT 1"), ElementsAre("France|Road Bike|2018|null|10|null"));
+}
+
+TEST_F(Narrowing, ARuleErrorIsNullAndNotZero) {
+    server.Cube("Sales").Calculate({"France", "Road Bike", "2018", "Revenue"}, "#N/A");
+    EXPECT_THAT(RowsOf("SELECT * FROM Sales LIMIT 1"), ElementsAre("France|Road Bike|2018|10|null"));
 }
 
 TEST_F(Narrowing, ANameMatchesInBothOfItsSpellings) {

@@ -16,6 +16,11 @@ constexpr const char* kStatements[] = {
     "SELECT Units FROM Sales WHERE Region = 'Côte d''Ivoire' AND Product = 'Lock [Pro]' AND Units > 20",
     "SELECT * FROM Sales WHERE Region IN ('A;B', 'Top Left (NW)', 'A;B', '') AND '27\" Wheel' = Product",
     "SELECT * FROM Sales WHERE Region = 'Kenya' OR Region IN ('Japan', \"France\") OR Region = 'Japan'",
+    "SELECT COUNT(*), SUM(Units) FROM Sales WHERE Region IN ('France', 'FR', 'Kenya')",
+    "SELECT COUNT(*) FROM Sales WHERE NOT Region BETWEEN 'Product' AND 'Units'",
+    "SELECT COUNT(*) FROM Sales WHERE CASE Region WHEN 'Region' THEN 1 ELSE 0 END",
+    "SELECT COUNT(*) FROM Sales WHERE '2019' = 1 = Year",
+    "SELECT Units, 'Kenya' AS place FROM Sales WHERE Region = \"place\"",
     "SELECT * FROM Sales WHERE Region = 'Kenya' OR Product = 'Helmet'",
     "SELECT * FROM Sales WHERE Region IN ('Kenya', 'Japan') AND Region IN ('Japan', 'France')",
     "SELECT COUNT(*) FROM Sales WHERE Region <> 'Region' AND Year > '2018' AND Year <= '2020' AND Product NOT LIKE "
@@ -118,6 +123,15 @@ TEST_P(Paging, AddsUpToTheWholeView) {
     EXPECT_EQ(RowsOf("[vexlink.delete=true;vexlink.limit=-1;vexlink.skip=238]" + sql),
               Rows(whole.end() - 2, whole.end()));
     EXPECT_THAT(Objects(), IsEmpty());
+}
+
+TEST_P(Paging, NeverReadsTheCellsetOfAnotherStatement) {
+    if (GetParam()) config->ViewChunkSize = 50;
+    const std::string id = Query("[vexlink.metadata=true] SELECT * FROM Sales WHERE Year = 2018").cellsetId;
+    const std::string other = "SELECT * FROM Sales WHERE Year = 2020";
+    EXPECT_EQ(RowsOf("[vexlink.cellset_id=" + id + "]" + other), Expected(other));
+    RowsOf("[vexlink.delete=true;vexlink.cellset_id=" + id + "]");
+    EXPECT_EQ(RowsOf("[vexlink.cellset_id=" + id + "]" + other), Expected(other)) << "without its metadata";
 }
 
 INSTANTIATE_TEST_SUITE_P(Batched, Paging, testing::Bool());

@@ -55,6 +55,7 @@ TEST_F(StandinMdx, EvaluatesSets) {
         {"{ TM1SubsetToSet( [R].[R], 'It''s' ) }", "ç a"},
         {"Head([R].[Alt].Members)", "Twice"},
         {"head({[R].[a], [R].[Net]}, 5)", "a Net"},
+        {"Distinct({[R].[a], [R].[Net], [R].[A]})", "a Net"},
         {"TM1FILTERBYPATTERN(TM1SubsetAll([R]), '*L*')", "All Plus"},
         {"TM1FILTERBYPATTERN(TM1SubsetAll([R]), '?')", "a ç"},
         {"{[R].[a], [R].[ç]}*{[Y].[y1], [Y].[y2]}", "a y1 a y2 ç y1 ç y2"},

@@ -20,6 +20,9 @@ namespace {
 
 using Utils::StorageClass;
 
+/// What the server puts into a numeric cell whose rule failed.
+constexpr std::string_view kRuleError = "#N/A";
+
 /// The length of the longest start of the text that is UTF-8.
 std::size_t valid_length(std::string_view text) {
     rapidjson::MemoryStream bytes(text.data(), text.size());
@@ -52,6 +55,10 @@ void append_double(std::string& out, double value) {
 }
 
 void append_number_of_text(std::string& out, std::string_view text) {
+    if (text == kRuleError) {
+        out += "null";
+        return;
+    }
     const double value = Utils::LeadingDouble(text);
     if (text.find('.') != std::string_view::npos || !(std::fabs(value) < 0x1p63)) return append_double(out, value);
     // A double cannot hold every 64-bit integer.

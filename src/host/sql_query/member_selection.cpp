@@ -53,6 +53,15 @@ MemberSelection MemberSelection::OfMembers(std::vector<std::string> names) {
     return selection;
 }
 
+MemberSelection MemberSelection::WithoutRepeats(const QorDimensionDefn& dimension) const {
+    if (members.size() < 2) return *this;
+    const std::string hierarchy = Definitions::HierarchyMdx(dimension.Name, dimension.HierarchyName);
+    std::vector<std::string> items;
+    items.reserve(members.size());
+    for (const std::string& name : members) items.push_back(Definitions::MemberMdx(hierarchy, name));
+    return {.method = MemberSelectionMethod::MDX, .value = "Distinct({" + Utils::Join(items, ",") + "})"};
+}
+
 void Utility::Dimension::AssignMemberSelection(QorDimensionDefn& dimension, const MemberSelection& selection) {
     dimension.Library = nullptr;
     dimension.Members = std::make_shared<QorDimensionMemberList>(selection.members);

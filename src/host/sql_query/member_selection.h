@@ -24,6 +24,9 @@ struct MemberSelection {
     static MemberSelection OfPattern(const QorObjects::QorDimensionDefn& dimension, const std::string& pattern);
     /// Keeps each member once.
     static MemberSelection OfMembers(std::vector<std::string> names);
+
+    /// The same members, each once even if the list has it under its name and an alias, which only the server knows.
+    MemberSelection WithoutRepeats(const QorObjects::QorDimensionDefn& dimension) const;
 };
 
 namespace Utility::Dimension {

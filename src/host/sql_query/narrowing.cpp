@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 #include "foundation/format.h"
 #include "foundation/numbers.h"
@@ -39,9 +40,22 @@ bool is_text(const Expr& expr) {
     return expr.isType(EXPR_COLUMN_REF) && expr.quoting == Quoting::Single;
 }
 
-/// What a comparison holds its left operand against.
+/// What a comparison or a CASE compares. The tree has `NOT a IN (...)` as `(NOT a) IN (...)`, which SQLite does not.
+const Expr* compared_by(const Expr& expr) {
+    if (expr.isOperator(OP_CASE)) return expr.operand2.get();
+    if (!is_comparison(expr)) return nullptr;
+    const Expr* operand = expr.operand1.get();
+    while (operand->isOperator(OP_NOT) && !operand->parenthesized) operand = operand->operand1.get();
+    return operand;
+}
+
+/// What it is compared with.
 std::vector<Expr*> values_of(Expr& comparison) {
     std::vector<Expr*> values;
+    if (comparison.isOperator(OP_CASE)) {
+        for (ExprPtr& when : comparison.list) values.push_back(when->operand1.get());
+        return values;
+    }
     if (comparison.operand2) values.push_back(comparison.operand2.get());
     for (ExprPtr& item : comparison.list) values.push_back(item.get());
     return values;
@@ -125,19 +139,24 @@ private:
 
     /// A text that a dimension is compared with is a member's name, also when a column is called the same.
     void settle_member_names(Expr& expr) {
-        if (!is_comparison(expr)) return;
-        const auto is_constant = [&](const Expr& operand) {
-            return operand.isLiteral() || (is_text(operand) && !dimension_named_by(&operand));
-        };
-        if (expr.isCharOp('=') && is_constant(*expr.operand1) && !is_text(*expr.operand2) &&
-            dimension_named_by(expr.operand2.get())) {
+        if (!compared_by(expr)) return;
+        if (is_written_backwards(expr)) {
             std::swap(expr.operand1, expr.operand2);
             if (is_text(*expr.operand2) && _view.FindColumn(expr.operand2->name)) return;
         }
-        if (!dimension_named_by(expr.operand1.get())) return;
+        const bool comparesMembers = dimension_named_by(compared_by(expr)) != nullptr;
         for (Expr* value : values_of(expr)) {
-            if (is_text(*value)) value->kind = EXPR_LITERAL_STRING;
+            if (comparesMembers && is_text(*value)) value->kind = EXPR_LITERAL_STRING;
+            if (value->isCharOp('=') && !value->parenthesized) _chained.insert(value);
         }
+    }
+
+    /// As in `'France' = Region`.
+    bool is_written_backwards(const Expr& expr) {
+        if (!expr.isCharOp('=') || _chained.contains(&expr)) return false;
+        const Expr& left = *expr.operand1;
+        const bool isConstant = left.isLiteral() || (is_text(left) && !dimension_named_by(&left));
+        return isConstant && !is_text(*expr.operand2) && dimension_named_by(expr.operand2.get());
     }
 
     /// An outer join that adds rows without the view must meet the condition itself.
@@ -168,7 +187,10 @@ private:
         if (!isQuoted || _query.from->join || dimension_named_by(&value) || _view.FindColumn(value.getCleanName())) {
             return std::nullopt;
         }
-        return value.name;
+        const auto is_alias = [&](const ExprPtr& item) {
+            return item->alias && EqualsIgnoringCase(*item->alias, value.name);
+        };
+        return std::ranges::any_of(_query.selectList, is_alias) ? std::nullopt : std::optional(value.name);
     }
 
     std::optional<Choice> set_of(const Expr& term) {
@@ -201,6 +223,7 @@ private:
         }
         MemberSelection selection = MemberSelection::OfMembers(std::move(names));
         if (selection.members.empty()) return std::nullopt;
+        if (dimension->axis == Axis::Rows) selection = selection.WithoutRepeats(*dimension->defn);
         return Choice{dimension, std::move(selection)};
     }
 
@@ -274,6 +297,8 @@ private:
     SelectStatement& _query;
     const MemberReader& _readMembers;
     std::vector<Dimension> _dimensions;
+    /// The `b = c` of each `a = b = c`. SQLite groups from the left, so its sides cannot change places.
+    std::unordered_set<const Expr*> _chained;
 };
 
 }  // namespace

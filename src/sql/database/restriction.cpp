@@ -24,8 +24,10 @@ bool admits(const Handle& handle, std::string_view name) {
 bool allows(Handle& handle, int action, std::string_view first, std::string_view second) {
     switch (action) {
         case SQLITE_SELECT:
-        case SQLITE_RECURSIVE:
-        case SQLITE_FUNCTION: return true;
+        case SQLITE_RECURSIVE: return true;
+
+        // Where SQLite is built with this one, it hands out and takes addresses in the process.
+        case SQLITE_FUNCTION: return !EqualsIgnoringCase(second, "fts3_tokenizer");
 
         // CREATE and DROP do these to the schema table, which SQLite lets no other statement change.
         case SQLITE_READ:
