@@ -106,18 +106,20 @@ void PublishedView::mark_empty_columns(std::vector<sql::ViewColumn>& announced) 
 }
 
 /// Attributes are stored as text, whatever they hold. A dimension's column stays text: it holds names.
-void PublishedView::mark_numbers(std::vector<sql::ViewColumn>& announced) const {
+void PublishedView::mark_comparisons(std::vector<sql::ViewColumn>& announced) const {
     const auto dimensions = dimension_keys(*defn);
     for (std::size_t i = 0; i < announced.size(); ++i) {
-        announced[i].textsAreNumbers =
-            Utils::EqualsIgnoringCase(columns[i].type, "Numeric") && !dimensions.contains(name_key(columns[i].name));
+        const bool isDimension = dimensions.contains(name_key(columns[i].name));
+        const bool isNumeric = Utils::EqualsIgnoringCase(columns[i].type, "Numeric");
+        announced[i].textsAreNumbers = isNumeric && !isDimension;
+        announced[i].holdsNames = isDimension && !isNumeric;
     }
 }
 
 std::vector<sql::ViewColumn> PublishedView::Present(const std::vector<std::string>& read) const {
     std::vector<sql::ViewColumn> shown = pair_columns(read);
     mark_empty_columns(shown);
-    mark_numbers(shown);
+    mark_comparisons(shown);
     std::unordered_set<std::string> names;
     for (sql::ViewColumn& column : shown) {
         while (!names.insert(ToLower(column.name)).second) column.name += "#" + std::to_string(names.size());

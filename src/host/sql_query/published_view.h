@@ -40,7 +40,7 @@ struct PublishedView {
 
 private:
     void mark_empty_columns(std::vector<sql::ViewColumn>& announced) const;
-    void mark_numbers(std::vector<sql::ViewColumn>& announced) const;
+    void mark_comparisons(std::vector<sql::ViewColumn>& announced) const;
     std::vector<sql::ViewColumn> pair_columns(const std::vector<std::string>& read) const;
 };
 

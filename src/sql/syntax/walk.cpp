@@ -65,14 +65,23 @@ void flatten(Expr* condition, Predicate connects, std::vector<Expr*>& list) {
     }
 }
 
+/// Ours or SQLite's.
+bool is_aggregate(const Expr& expr) {
+    using Vantrel::Qor::Utils::EqualsIgnoringCase;
+    static constexpr auto kAggregates = std::to_array<std::string_view>(
+        {"AVG", "COUNT", "SUM", "TOTAL", "GROUP_CONCAT", "STRING_AGG", "JSON_GROUP_ARRAY", "JSON_GROUP_OBJECT",
+         "JSONB_GROUP_ARRAY", "JSONB_GROUP_OBJECT"});
+
+    if (!expr.isType(EXPR_FUNCTION_REF)) return false;
+    const auto called = [&](std::string_view name) { return EqualsIgnoringCase(expr.name, name); };
+    if (called("MIN") || called("MAX")) return expr.list.size() == 1;
+    return std::any_of(kAggregates.begin(), kAggregates.end(), called);
+}
+
 }  // namespace
 
 void walk(const SelectStatement& statement, const Visitor& visitor) {
     Walker<const Expr, const TableRef>{visitor}.query(&statement);
-}
-
-void walk(const Expr& expr, const Visitor& visitor) {
-    Walker<const Expr, const TableRef>{visitor}.expression(&expr);
 }
 
 void walkAndChange(SelectStatement& statement, const MutatingVisitor& visitor) {
@@ -91,22 +100,10 @@ std::vector<Expr*> operandsOf(OperatorType connective, Expr* condition) {
     return list;
 }
 
-bool isAggregate(const Expr& expr) {
-    using Vantrel::Qor::Utils::EqualsIgnoringCase;
-    static constexpr auto kAggregates = std::to_array<std::string_view>(
-        {"AVG", "COUNT", "SUM", "TOTAL", "GROUP_CONCAT", "STRING_AGG", "JSON_GROUP_ARRAY", "JSON_GROUP_OBJECT",
-         "JSONB_GROUP_ARRAY", "JSONB_GROUP_OBJECT"});
-
-    if (!expr.isType(EXPR_FUNCTION_REF)) return false;
-    const auto called = [&](std::string_view name) { return EqualsIgnoringCase(expr.name, name); };
-    if (called("MIN") || called("MAX")) return expr.list.size() == 1;
-    return std::any_of(kAggregates.begin(), kAggregates.end(), called);
-}
-
 bool needsWholeView(const SelectStatement& statement) {
     bool whole =
         statement.groupBy || !statement.orderBy.empty() || statement.distinct || statement.limit || statement.setQuery;
-    walk(statement, {.onExpr = [&](const Expr& node) { whole = whole || node.subquery || isAggregate(node); },
+    walk(statement, {.onExpr = [&](const Expr& node) { whole = whole || node.subquery || is_aggregate(node); },
                      .onTable = [&](const TableRef& item) { whole = whole || item.kind != TABLE_NAME; }});
     return whole;
 }

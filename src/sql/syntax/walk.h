@@ -18,16 +18,12 @@ using MutatingVisitor = BasicVisitor<Expr, TableRef>;
 
 /// Visits every expression and FROM item of the statement and of all queries nested in it, parents before children.
 void walk(const SelectStatement& statement, const Visitor& visitor);
-void walk(const Expr& expr, const Visitor& visitor);
 void walkAndChange(SelectStatement& statement, const MutatingVisitor& visitor);
 
 /// Appends the operands of a tree of AND and OR operators, left to right; any other condition is appended itself.
 void whereClauseToList(Expr* condition, std::vector<Expr*>& list);
 /// The same for one connective only (OP_AND or OP_OR).
 std::vector<Expr*> operandsOf(OperatorType connective, Expr* condition);
-
-/// Whether the node calls an aggregate function, ours or SQLite's.
-bool isAggregate(const Expr& expr);
 
 /// True when the answer is not simply the answers for successive batches of the table's rows, one after the other:
 /// GROUP BY, ORDER BY, aggregates, DISTINCT, a limit, a set operator, a join or a sub-select.

@@ -159,11 +159,12 @@ Builder::Table Builder::view_table(const std::string& name, const std::string& s
         if (column.underStar) table.starColumns.push_back({column.name});
         if (column.source || column.isEmpty) usable.push_back({column.name});
         if (!column.source && !column.underStar) continue;
-        const std::string value =
-            column.source ? formula_to_sql(mapColumnName(*column.source, _bindings.columnMap), columns_of(stored))
-                          : "NULL";
-        items.push_back((column.textsAreNumbers ? "CAST(" + value + " AS REAL)" : value) + " AS " +
-                        QuoteSqlName(column.name));
+        std::string value = column.source
+                                ? formula_to_sql(mapColumnName(*column.source, _bindings.columnMap), columns_of(stored))
+                                : "NULL";
+        if (column.textsAreNumbers) value = "CAST(" + value + " AS REAL)";
+        if (column.holdsNames && value.starts_with('(')) value = "CAST(" + value + " AS TEXT)";
+        items.push_back(value + " AS " + QuoteSqlName(column.name));
     }
     for (const std::string& column : _bindings.extraColumns) items.push_back(QuoteSqlName(column));
     scope.AddTable(name, usable);
