@@ -1,6 +1,8 @@
 #include "foundation/trace_log.h"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 
 #include "foundation/config.h"
 #include "foundation/language.h"
@@ -113,12 +115,23 @@ void TraceLog::read_older_levels(const Utils::Config& config) {
     }
 }
 
+// A file that cannot be made does not keep the other from being made.
 void TraceLog::initialize_files() {
-    if (!_log) _log = std::make_unique<LogFile>(FileKind::Log, _settings);
-    if (!_trace) {
-        _trace = std::make_unique<LogFile>(FileKind::Trace, _settings);
-        write({here(), Level::Trace, Section::Startup, {}, "Logger initialized"});
+    std::exception_ptr failure;
+    try {
+        if (!_log) _log = std::make_unique<LogFile>(FileKind::Log, _settings);
+    } catch (const std::runtime_error&) {
+        failure = std::current_exception();
     }
+    if (!_trace) {
+        try {
+            _trace = std::make_unique<LogFile>(FileKind::Trace, _settings);
+        } catch (const std::runtime_error&) {
+            if (!failure) failure = std::current_exception();
+        }
+        if (_trace) write_quietly({here(), Level::Trace, Section::Startup, {}, "Logger initialized"});
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TraceLog::WriteDefaults(Utils::Config& config) const {
@@ -208,13 +221,17 @@ void TraceLog::WriteException(const Utils::Error& error) noexcept {
 void TraceLog::Close() noexcept {
     Shutdown();
     const std::lock_guard lock(_mutex);
-    try {
-        write({here("~TraceLog"), Level::Trace, Section::Startup, {}, "Logger shutting down"});
-    } catch (...) {
-        // The files are closed all the same.
-    }
+    write_quietly({here("~TraceLog"), Level::Trace, Section::Startup, {}, "Logger shutting down"});
     _log.reset();
     _trace.reset();
+}
+
+void TraceLog::write_quietly(const Entry& entry) noexcept {
+    try {
+        write(entry);
+    } catch (...) {
+        // Logging must not fail the work that it reports on.
+    }
 }
 
 void TraceLog::write(const Entry& entry) {

@@ -101,6 +101,7 @@ private:
     void initialize_files();
     bool admits(Level level, Section section) const noexcept;
     void write(const Entry& entry);
+    void write_quietly(const Entry& entry) noexcept;
     void write_log(const Entry& entry);
     void write_trace(Entry entry);
 

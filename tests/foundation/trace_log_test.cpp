@@ -156,6 +156,16 @@ TEST_F(TraceLogTest, OnlyOneLogHasItsFilesOpen) {
                 testing::ThrowsMessage<std::runtime_error>(testing::StartsWith("Unable to initialize log file. ")));
 }
 
+TEST_F(TraceLogTest, AFileThatCannotBeMadeLeavesTheOtherInUse) {
+    config.Initialize(Utils::format(R"({"Configuration": {"Logging": {"Enabled": true, "LogFile": "%s",
+        "TraceFile": "%s", "Flags": {"Views": "Trace"}}}})",
+                                    folder.Write("plain", "") + "/log.txt", folder.Path("trace.txt")));
+    EXPECT_THAT([&] { log->Initialize(config); },
+                testing::ThrowsMessage<std::runtime_error>(testing::StartsWith("Unable to initialize log file. ")));
+    log->Write(kSite, Level::Trace, Section::Views, "", "still traced");
+    EXPECT_THAT(Closed("trace.txt"), HasSubstr("still traced"));
+}
+
 TEST_F(TraceLogTest, ErrorsGoToStandardErrorWhileLoggingIsOff) {
     testing::internal::CaptureStderr();
     log->WriteException({Section::Views, "ERR_X", "message", "details", "", "File", "Run", 7});
