@@ -101,12 +101,18 @@ TEST(ObjectBase, ShutdownOutlastsNewObjectsAndWinsOverAbort) {
     g_Language.Set(Testing::English());
     ObjectBase aborted;
     aborted.Abort();
-    EXPECT_RAISES("ERR_ABORT", ObjectBase(aborted).check_abort(Section::Views));
+    const auto stop = [](const ObjectBase& object, const char* code, int line) {
+        EXPECT_THAT(
+            Testing::ErrorOf([&] { object.check_abort(Section::Cache); }),
+            testing::FieldsAre(Section::Cache, code, Testing::English()->GetErrorText(code), "", "",
+                               "pylora/objects/include/Base", "Vantrel::Qor::Objects::ObjectBase::check_abort", line));
+    };
+    stop(ObjectBase(aborted), "ERR_ABORT", 52);
     EXPECT_RAISES("", ObjectBase().check_abort(Section::Views));
 
     ObjectBase::Shutdown();
-    EXPECT_RAISES("ERR_SHUTDOWN", ObjectBase().check_abort(Section::Views));
-    EXPECT_RAISES("ERR_SHUTDOWN", aborted.check_abort(Section::Views));
+    stop(ObjectBase(), "ERR_SHUTDOWN", 50);
+    stop(aborted, "ERR_SHUTDOWN", 50);
     ObjectBase::ClearShutdown();
 }
 
