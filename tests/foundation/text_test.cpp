@@ -68,6 +68,17 @@ TEST(Strings, CleanName) {
     EXPECT_EQ(clean_name(" `~!@#^&*()+-=[]{}\\|;:\"'<>?,/."), "");
 }
 
+TEST(Strings, NumbersExtensionsAndRandomNames) {
+    for (const char* number : {"1", "-1,000.5", "1-2.,"}) EXPECT_TRUE(is_number(number)) << number;
+    for (const char* other : {"", "-.,", "1 ", "1e5", "\xD9\xA1"}) EXPECT_FALSE(is_number(other)) << other;
+    EXPECT_EQ(GetFileExtension("a.b.txt"), ".txt");
+    EXPECT_EQ(GetFileExtension("Log"), "");
+    const std::string name = RandomString(10);
+    EXPECT_THAT(name, testing::MatchesRegex("[0-9a-zA-Z]{10}"));
+    EXPECT_NE(RandomString(10), name);
+    EXPECT_EQ(RandomString(0), "");
+}
+
 TEST(Strings, IsoTimeMayLeaveOutItsSeconds) {
     const auto fields = [](const std::tm& t) {
         return std::vector{t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
@@ -90,6 +101,20 @@ TEST(Json, ExtremeNumbersAreReadRightOrRefused) {
     for (const char* zero : {"0e100", "1e-400", "-0.0"}) EXPECT_EQ(Json::Document(zero).Root().Double(1), 0) << zero;
     for (const char* huge : {"1e400", "9999999999e308", "0.9999e309"})
         EXPECT_FALSE(Json::Document(huge).IsValid()) << huge;
+}
+
+TEST(Json, AnyScalarReadsAsAnInteger) {
+    const std::pair<const char*, std::int32_t> cases[] = {{"true", 1},
+                                                          {"7.9", 7},
+                                                          {"-7.9", -7},
+                                                          {"4294967297", 1},
+                                                          {"18446744073709551615", -1},
+                                                          {"\" 12x\"", 12},
+                                                          {"\"3000000000\"", 0},
+                                                          {"\"x\"", 0},
+                                                          {"null", 0},
+                                                          {"[1]", 0}};
+    for (const auto& [json, number] : cases) EXPECT_EQ(JsonToInt(Json::Document(json).Root()), number) << json;
 }
 
 TEST(Json, WrongShapesAndDepthAreHarmless) {

@@ -86,6 +86,21 @@ TEST(AutoResetEvent, LetsOneWaiterThroughForEachSet) {
     EXPECT_TRUE(second.get());
 }
 
+TEST(AutoResetEvent, AManualOneStaysSetUntilReset) {
+    AutoResetEvent event(false, false);
+    event.Reset();
+    auto waiter = std::async(std::launch::async, [&] { return event.WaitOne(); });
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    event.Set();
+    EXPECT_TRUE(waiter.get());
+    EXPECT_TRUE(event.WaitOne());
+    EXPECT_TRUE(event.WaitOne());
+    event.Reset();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(event.WaitOne(stop.get_token()));
+}
+
 TEST(Reporter, FillsTheRecordWithOrWithoutTexts) {
     constexpr Source here{"File", "Space::Class"};
     const Error error = Testing::ErrorOf([&] {
