@@ -66,6 +66,8 @@ TEST(Parser, ReportsTheFirstErrorAndItsPlace) {
         {"SELECT a FROM t;;", "';', expecting $end", 16},
         {"SELECT a -- note\n  FROM\r\n  WHERE", "WHERE, expecting IDENTIFIER or STRING or '('", 2, 2},
         {"SELECT a FROM [t]", "$end, expecting IDENTIFIER or STRING or '('", 14},
+        // SQLite would read the table t of the database s.
+        {"SELECT a FROM s.t", "'.'", 15},
         // The text before each of these is a complete statement, but not the one that was meant.
         {"SELECT a FROM t WHERE a != 1", "$undefined", 24},
         {"DELETE FROM t\0 WHERE a = 1"s, "$undefined", 13},
@@ -87,7 +89,7 @@ TEST(Parser, ReportsTheFirstErrorAndItsPlace) {
 
 TEST(Parser, ReadsValuesAsWritten) {
     const auto query =
-        select("sElEcT 00012, 99999999999, 99999999999999999999, 12., .5, 'it''s\r\n', \"DATE\", Selected FROM s.t");
+        select("sElEcT 00012, 99999999999, 99999999999999999999, 12., .5, 'it''s\r\n', \"DATE\", Selected FROM s");
     const ExprList& items = query.selectList;
     EXPECT_EQ(items[0]->intValue, 12);
     EXPECT_EQ(items[1]->intValue, 99999999999);

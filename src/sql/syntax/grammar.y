@@ -390,7 +390,12 @@ table_ref_commalist:
 
 table_ref_name: table_name opt_alias { $$ = TableRef{.name = $1, .alias = $2}; } ;
 
-table_name: STRING | IDENTIFIER | IDENTIFIER '.' IDENTIFIER { $$ = $1; } ;
+// A name qualified by a database would read another table than the one written.
+table_name:
+    STRING
+  | IDENTIFIER
+  | IDENTIFIER '.' IDENTIFIER { throw Grammar::syntax_error(@2, "syntax error, unexpected '.'"); }
+  ;
 
 alias: AS IDENTIFIER { $$ = $2; } | AS STRING { $$ = $2; } | IDENTIFIER ;
 
