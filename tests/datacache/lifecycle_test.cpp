@@ -103,6 +103,14 @@ TEST_F(LifecycleTest, AViewLoadsWhateverItsName) {
 TEST_F(LifecycleTest, NothingLoadsWhenDisabledOrForAnUnknownConnection) {
     Start(std::string(R"("Enabled": false,)") + kLoadBoth);
     cache->Initialize(Config(kLoadBoth), "Elsewhere");
+    // Only OData connections get a client of the cache.
+    for (const char* type : {R"("ConnectionType": "TM1",)", ""}) {
+        const auto config = std::make_shared<Utils::Config>();
+        config->Initialize(Utils::format(R"({"Configuration": {"Cache": {%s}}, "Connections": {"Other": {%s
+            "TM1ODataUrl": "%s", "AuthenticationType": "CAMPassport", "CAMPassport": "%s"}}})",
+                                         kLoadBoth, type, server.Url(), standin::kPassport));
+        cache->Initialize(config, "Other");
+    }
     cache->LoadDimension("Elsewhere", "Region", 60);
     cache->LoadView("Elsewhere", published[0], facade);
     cache->Dispose();
