@@ -196,7 +196,7 @@ public:
     void TM1DimensionElementInsert(const std::string& DimName, const std::string& HierarchyName,
                                    const std::string& ElemName, const std::string& ParentName,
                                    const QorObjects::NullableString& ElemType, std::int32_t ElemIndex, double Weight);
-    /// Creates the members with their `Children` as components. Weights are not sent, so each component weighs 1.
+    /// Creates the members with their `Children` as components, each with its `Weight`.
     void TM1DimensionElementsInsert(const std::string& DimName, const std::string& HierarchyName,
                                     const std::shared_ptr<QorObjects::QorMembers>& members);
     bool TM1MemberExists(const std::string& DimName, const std::string& HierarchyName, const std::string& MemberID);

@@ -103,6 +103,24 @@ std::string dimension_body(const std::string& dimension, const MemberDictionary*
     });
 }
 
+/// Components created by nesting weigh 1; every other weight is set afterwards, once for each pair.
+void set_weights(TM1API::TM1ODataAPI& api, const std::string& dimension, const std::string& hierarchy,
+                 const std::vector<Member>& members) {
+    std::set<std::pair<std::string_view, std::string_view>> done;
+    std::vector<const Member*> open;
+    for (const Member& member : members) open.push_back(&member);
+    while (!open.empty()) {
+        const Member& parent = *open.back();
+        open.pop_back();
+        for (const auto& component : parent.Children) {
+            if (!done.emplace(parent.Name, component->Name).second) continue;
+            if (component->Weight != 1)
+                api.ElementComponentSet(dimension, hierarchy, parent.Name, component->Name, component->Weight);
+            open.push_back(component.get());
+        }
+    }
+}
+
 }  // namespace
 
 void Pylora::TM1DimensionCreate(const std::string& dimension, const std::shared_ptr<MemberDictionary>& members) {
@@ -164,8 +182,9 @@ void Pylora::TM1DimensionElementsInsert(const std::string& dimension, const std:
         if (members) {
             for (const Member& member : *members) elements.push_back(member.ToJson(true));
         }
-        _api->post(TM1API::hierarchy_path(dimension, hierarchy.empty() ? dimension : hierarchy) + "/Elements",
-                   "[" + Utils::Join(elements, ",") + "]");
+        const std::string& target = hierarchy.empty() ? dimension : hierarchy;
+        _api->post(TM1API::hierarchy_path(dimension, target) + "/Elements", "[" + Utils::Join(elements, ",") + "]");
+        if (members) set_weights(*_api, dimension, target, *members);
     });
 }
 

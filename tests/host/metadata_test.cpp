@@ -111,10 +111,10 @@ TEST_F(Dimensions, ElementsAreInsertedSinglyOrTogether) {
     EXPECT_THROW(qor().TM1DimensionElementInsert("Region", "Region", "X", "", std::nullopt, 0, 1), ArgumentNullError);
     EXPECT_EQ(server.Lines().size(), 1U);
 
-    const QorMembers members{member("O'Hara"), member("Poles", 1, {member("North"), member("South")})};
+    const QorMembers members{member("O'Hara"), member("Poles", 1, {member("North"), member("South", -1)})};
     qor().TM1DimensionElementsInsert("Region", "", std::make_shared<QorMembers>(members));
     EXPECT_THAT(regions.Elements(), ::testing::Contains("O'Hara"));
-    EXPECT_EQ(regions.Components("Poles"), (Weights{{"North", 1}, {"South", 1}}));
+    EXPECT_EQ(regions.Components("Poles"), (Weights{{"North", 1}, {"South", -1}}));
 }
 
 using Attributes = HostFixture;
