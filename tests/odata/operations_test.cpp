@@ -1,4 +1,5 @@
 #include "client_fixture.h"
+#include "foundation/escape.h"
 #include "odata/temp_subset.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -179,6 +180,60 @@ TEST_F(Operations, AnAwkwardNameReachesExactlyItsObject) {
     EXPECT_EQ(
         Json::Document(*api->ApplicationGet("Applications/" + folder + "/" + folder))["value"].At(0)["Name"].View(),
         folder);
+}
+
+TEST_F(Operations, AnAwkwardNameReachesExactlyItsViewProcessChoreHierarchyAndDocument) {
+    const std::string& name = Testing::kAwkwardName;
+    const std::string quoted = Utils::replaceString(name, "'", "''");
+    server.Cube("Sales")
+        .MdxView(name, "SELECT {[Year].[2019]} ON COLUMNS FROM [Sales]")
+        .View(name, {.rows = {{"Product", {"E-Bike"}}}, .columns = {{"Measure", {"Units"}}}}, standin::kUser);
+    EXPECT_EQ(api->ViewTypeGet("Sales", name, false), "MDX");
+    Json::Document view;
+    api->ViewGet(view, "Sales", name, true, 1);
+    EXPECT_EQ(view["Rows"].At(0)["Subset"]["Elements"].At(0)["Name"].View(), "E-Bike");
+    api->ViewDelete("Sales", name);
+    EXPECT_FALSE(server.Exists("Cubes('Sales')/Views('" + quoted + "')"));
+    EXPECT_TRUE(server.Exists("Cubes('Sales')/PrivateViews('" + quoted + "')"));
+
+    server.AddProcess(name);
+    const std::string chore = R"({"Name": ")" + Utils::EscapeJson(name) +
+                              R"(", "StartTime": "2021-01-04T02:30:00Z", "Frequency": "P1DT00H00M00S",)";
+    server.Post("Chores", chore + R"( "Tasks": [{"Process@odata.bind": ")" + bind_path("Processes('%s')", name) +
+                              R"(", "Parameters": []}]})");
+    EXPECT_THAT(api->ProcessChoresGet(name), ElementsAre(name));
+    Json::Document read;
+    api->ChoreGet(read, name);
+    EXPECT_EQ(read["Tasks"].At(0)["Process"]["Name"].View(), name);
+    api->ChoreActivate(name);
+    EXPECT_EQ(server.Read("Chores('" + quoted + "')/Active"), "true");
+    api->ChoreDelete(name);
+    api->ProcessGet(read, name, {});
+    EXPECT_EQ(read["Name"].View(), name);
+    api->ProcessExecute(name, "{}");
+    EXPECT_EQ(server.ProcessRuns().back().process, name);
+    api->ProcessDelete(name);
+    EXPECT_FALSE(server.Exists("Processes('" + quoted + "')"));
+
+    server.AddDimension(name, {"only"}).Subset(name, {"only"});
+    EXPECT_EQ(api->SubsetSizeGet(name, name, name), 1);
+    EXPECT_THAT(api->DimensionSubsetsGet(name, name, false), ElementsAre(Pair(name, false)));
+    api->SubsetEmpty(name, name, name, false);
+    api->SubsetDelete(name, name, name, false);
+    EXPECT_EQ(api->DimensionSubsetCountGet(name, name), 0);
+    api->HierarchySaveAs(name, name, name + "2", false, false);
+    api->HierarchyPatch(name, name + "2", R"({"Elements": [{"Name": "other", "Type": "Numeric"}]})");
+    EXPECT_EQ(api->DimensionSizeGet(name, name + "2"), 1);
+    api->HierarchyDelete(name, name + "2");
+    EXPECT_FALSE(server.Exists("Dimensions('" + quoted + "')/Hierarchies('" + quoted + "2')"));
+    api->DimensionDelete(name);
+    EXPECT_FALSE(api->DimensionExists(name));
+
+    const std::string document = Utils::replaceString(name, "/", "");
+    server.AddDocument("Blobs/" + document, "bytes");
+    server.AddDocument("Applications/" + document + "/" + document, "more bytes");
+    EXPECT_EQ(*api->BlobContentGet(document), "bytes");
+    EXPECT_EQ(*api->ApplicationDocumentGet("Applications/" + document + "/" + document + ".blob", true), "more bytes");
 }
 
 TEST_F(Operations, NoTemporarySubsetIsLeftBehind) {
