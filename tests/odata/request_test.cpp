@@ -59,6 +59,8 @@ TEST_F(Requests, EveryFailingAnswerRaisesUnlessTheCallerWantsIt) {
          "  message: m  details: p"},
         {400, R"({"error":[]})", "ERR_TM1_ERROR", ""},
         {400, R"({"error":{"code":"2)", "ERR_HTTP", "Response status: 400."},
+        {400, std::string(20, ' ') + R"({"error":{"code":"1"}})", "ERR_TM1_ERROR", "code: 1"},
+        {400, std::string(21, ' ') + R"({"error":{"code":"1"}})", "ERR_HTTP", "Response status: 400."},
         {404, "<html>", "ERR_HTTP", "Response status: Resource Not Found."},
         {500, "\n{\"error\":{}}", "ERR_HTTP", "Response status: Internal Server Error."},
         {403, "<html>", "ERR_HTTP", "Response status: 403."},
