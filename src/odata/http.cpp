@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "foundation/escape.h"
 #include "foundation/names.h"
@@ -157,8 +158,14 @@ CURLcode Http::transfer() {
 
 std::size_t Http::on_body(char* data, std::size_t size, std::size_t count, void* http) noexcept {
     Http& self = *static_cast<Http*>(http);
+    if (self._reply.empty()) {
+        try {
+            self._reply.reserve(expected_size(self._handle.get()));
+        } catch (const std::bad_alloc&) {
+            // Only a guess failed: the reply may still fit as it grows.
+        }
+    }
     try {
-        if (self._reply.empty()) self._reply.reserve(expected_size(self._handle.get()));
         self._reply.append(data, size * count);
         return size * count;
     } catch (...) {
