@@ -57,9 +57,10 @@ Reply Service::Answer(Request& request) {
     auto session = _sessions.find(session_id_in(request.Header("Cookie")));
     if (session == _sessions.end()) {
         const std::string authorization = request.Header("Authorization");
-        if (authorization.starts_with(kNtlmOpening)) return {401, "", "", {{"WWW-Authenticate", kNtlmChallenge}}};
         const std::string id = new_session_id();
         headers.push_back(set_cookie(id));
+        if (authorization.starts_with(kNtlmOpening))
+            return {401, "", "", {headers.front(), {"WWW-Authenticate", kNtlmChallenge}}};
         User* user = authenticate(authorization);
         if (user == nullptr) return {401, "", "", {headers.front(), {"WWW-Authenticate", "Basic realm=\"TM1\""}}};
         session = _sessions.emplace(id, user).first;

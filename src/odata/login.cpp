@@ -38,18 +38,23 @@ void apply_authentication(Http& http, const ConnectionSettings& settings) {
     }
 }
 
+// A login that takes several rounds, as NTLM does, collects the headers of every reply; each may open a session, and
+// the one that the last reply names is the one that the login admitted.
 std::string read_session_cookie(const HttpHeaders& lines) {
     constexpr std::string_view kName = "Set-Cookie:";
+    std::string withAttributes;
     std::string withoutAttributes;
+    bool found = false;  // In the reply at hand.
     for (const std::string& line : lines) {
-        if (!Utils::EqualsIgnoringCase(std::string_view(line).substr(0, kName.size()), kName)) continue;
+        if (line.starts_with("HTTP/")) found = false;
+        if (found || !Utils::EqualsIgnoringCase(std::string_view(line).substr(0, kName.size()), kName)) continue;
         const std::size_t end = line.find(';');
         std::string cookie = line.substr(0, end).substr(kName.size());
         Utils::trim(cookie);
-        if (end != std::string::npos) return cookie;
-        withoutAttributes = std::move(cookie);
+        found = end != std::string::npos;
+        (found ? withAttributes : withoutAttributes) = std::move(cookie);
     }
-    return withoutAttributes;
+    return withAttributes.empty() ? withoutAttributes : withAttributes;
 }
 
 }  // namespace Vantrel::Qor::TM1API
