@@ -49,7 +49,8 @@ public:
 
     void CreateSubset(const Defn& defn) const;
 
-    /// Sends the alias and the content. The server appends a member list to the elements that the subset has.
+    /// Replaces the alias and the content. A member list takes two requests: one that empties the subset, and one that
+    /// fills it.
     void PatchSubset(const Defn& defn) const;
 
     /// Writes into the object that a rapidjson writer has open.

@@ -75,8 +75,11 @@ void Subset::CreateSubset(const Defn& defn) const {
 
 void Subset::PatchSubset(const Defn& defn) const {
     const auto update = [&] {
-        API->patch(TM1API::subset_path(defn->DimName, defn->HierarchyName, defn->Subset, defn->Private),
-                   format(R"({ "Alias" : "%s"%s })", EscapeJson(defn->Alias), content_json(*defn, true)), true);
+        const TM1API::Path subset =
+            TM1API::subset_path(defn->DimName, defn->HierarchyName, defn->Subset, defn->Private);
+        // The server appends bound elements to those that the subset holds, and an expression replaces them all.
+        if (defn->Type == SubsetType::MemberList) API->patch(subset, R"({"Expression":""})", true);
+        API->patch(subset, format(R"({ "Alias" : "%s"%s })", EscapeJson(defn->Alias), content_json(*defn, true)), true);
     };
     Guard(here(), Section::Subsets, {"ERR_SUBSET_SAVEFAILED", kInternalException}, defn->Subset, defn->DimName)
         .Run(update);

@@ -51,7 +51,7 @@ TEST(SubsetMdx, StandsForEachKindOfDefinition) {
     }
 }
 
-TEST_F(SubsetWrite, StoresAMemberListThatReadsBack) {
+TEST_F(SubsetWrite, StoresAndReplacesAMemberList) {
     defn->Private = true;
     defn->Alias = "Al\"ias";
     defn->Members = {Definitions::MemberDefn(kAwkwardName), Definitions::MemberDefn("a b")};
@@ -62,6 +62,18 @@ TEST_F(SubsetWrite, StoresAMemberListThatReadsBack) {
     EXPECT_EQ(stored.Alias, "Al\"ias");
     EXPECT_EQ(stored.MDX, "");
     EXPECT_THAT(hierarchy.SubsetElements(kAwkwardName, standin::kUser), ElementsAre(kAwkwardName, "a b"));
+
+    // A list replaces what the subset held, be it elements or an expression.
+    defn->Members = {Definitions::MemberDefn("a b")};
+    subset.PatchSubset(defn);
+    EXPECT_THAT(hierarchy.SubsetElements(kAwkwardName, standin::kUser), ElementsAre("a b"));
+    defn->Type = SubsetType::Dimension;
+    subset.PatchSubset(defn);
+    defn->Type = SubsetType::MemberList;
+    defn->Members = {Definitions::MemberDefn(kAwkwardName)};
+    subset.PatchSubset(defn);
+    EXPECT_THAT(hierarchy.SubsetElements(kAwkwardName, standin::kUser), ElementsAre(kAwkwardName));
+    EXPECT_EQ(ReadBack().MDX, "");
 }
 
 TEST_F(SubsetWrite, StoresAndReplacesAnExpression) {
