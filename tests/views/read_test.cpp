@@ -71,6 +71,45 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
                 HasSubstr(R"j([Mar]})} on columns\nfrom [Plan]\n where ([Version].[Version].[Actual])" })j"));
 }
 
+TEST_F(ViewRead, StoredAndMdxViewsAreExecutedWithoutTellingTheListener) {
+    const std::string cells = "))),Cells,Cube($select=Name,LastSchemaUpdate,LastDataUpdate)";
+    const std::string axes = "Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)),Tuples($expand=";
+    auto stored = Plan();
+    stored->ViewName = "It's";
+    NewView()->CreateView(stored);
+    stored->IsPrivate = true;
+    NewView()->CreateView(stored);
+    stored->Rows[0].Attributes.emplace_back("Code");
+
+    const auto mdx = Define("Plan", {}, {});
+    mdx->ViewType = ViewType::MDX;
+    mdx->MDX = "SELECT {[Month].[Jan]} ON COLUMNS, {[City].[Oslo]} ON ROWS FROM [Plan] WHERE ([Version].[Actual])";
+    const std::vector<std::tuple<bool, std::string, std::string>> cases{
+        {false,
+         "POST Cubes('Plan')/Views('It''s')/tm1.Execute?$expand=", axes + "Members($select=Name,Attributes" + cells},
+        {true, "POST Cubes('Plan')/PrivateViews('It''s')/tm1.Execute?$expand=", axes + "Members($select=Name" + cells},
+        {true, "POST ExecuteMDX?$expand=",
+         "Axes($expand=Hierarchies($expand=Levels,Dimension($select=Name)),Tuples($expand=Members($select=Name" +
+             cells},
+    };
+    for (const auto& [isPrivate, start, expansion] : cases) {
+        const bool isMdx = start.find("MDX") != std::string::npos;
+        const auto defn = isMdx ? mdx : stored;
+        defn->ViewType = isMdx ? ViewType::MDX : ViewType::ServerView;
+        defn->IsPrivate = isPrivate;
+        if (!isMdx && isPrivate) defn->Rows[0].Attributes.clear();
+
+        int notices = 0;
+        const auto listener = std::make_shared<Objects::ViewEventListener>();
+        listener->Callback = [&](const auto&, const auto&) { ++notices; };
+        const auto view = Read(std::make_shared<Objects::ViewRequestContext>(defn, listener, nullptr));
+        EXPECT_EQ(server.Last(isMdx ? "ExecuteMDX" : "tm1.Execute").Line(), start + expansion);
+        EXPECT_EQ(RowsOf(*view).at(0), isMdx ? "Oslo|1" : kPlanRows[0]);
+        EXPECT_EQ(notices, 0);
+    }
+    EXPECT_EQ(server.Last("ExecuteMDX").body, Utils::format(R"({ "MDX": "%s" })", mdx->MDX));
+}
+
 TEST_F(ViewRead, TitleIsTheFirstMemberOfItsSet) {
     const std::vector<std::pair<Definitions::ViewSubsetDefn, std::string>> cases{
         {Axis("Version"), "Actual"},
