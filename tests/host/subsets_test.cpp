@@ -112,11 +112,11 @@ TEST_F(Subsets, AreStoredChangedAndDeletedUnderTheNamesTheHostWrote) {
 
     *stored->Members = {"plain"};
     qor().TM1SubsetPatchByDefn(stored);
-    EXPECT_EQ(qor().TM1SubsetSizeGet(odd, odd, odd), 2);
+    EXPECT_EQ(qor().TM1SubsetSizeGet(odd, odd, odd), 1);
     qor().TM1SubsetSaveAs(odd, odd, odd, odd + "2");
     qor().TM1SubsetEmpty(odd, odd, odd, false);
     EXPECT_THAT(hierarchy.SubsetElements(odd), IsEmpty());
-    EXPECT_THAT(hierarchy.SubsetElements(odd + "2"), ElementsAre(odd, "plain"));
+    EXPECT_THAT(hierarchy.SubsetElements(odd + "2"), ElementsAre("plain"));
     qor().TM1SubsetDelete(odd, odd, odd);
     EXPECT_THAT(NamesOf(qor().TM1DimensionSubsets(odd, odd, true)->Items), ElementsAre(odd + "2"));
 }
