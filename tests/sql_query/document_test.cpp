@@ -113,6 +113,7 @@ TEST_F(Document, ReportsFailuresInBand) {
         {"SELECT CONVERT('31/02/2019', SQL_TIMESTAMP)" + kOneRow, "not a valid date"},
         {"SELECT YEAR(Region) FROM Sales", "France"},
         {"CREATE TABLE a (x INT); CREATE TABLE b (x INT)", "one statement"},
+        {"SELECT Units FROM Sales; DROP TABLE Sales", "one statement"},
     };
     for (const auto& [sql, message] : cases) EXPECT_THAT(FailureOf(sql), HasSubstr(message));
     EXPECT_THAT(Objects(), IsEmpty());

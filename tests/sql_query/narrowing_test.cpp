@@ -37,8 +37,12 @@ TEST_F(Narrowing, ANamedMemberComesOnceWhateverItsParents) {
 }
 
 TEST_F(Narrowing, ALimitReachesTheServerOnlyWhereItIsTheAnswer) {
-    RowsOf("SELECT TOP 3 Units FROM Sales WHERE Region = 'Kenya'");
+    RowsOf("SELECT TOP 3 Units FROM Sales WHERE Region = 'mdx:{[Region].[Kenya]}'");
     EXPECT_EQ(server.Count("$top=6"), 1U);
+    // The database checks the names that the server found, and may drop some of the rows.
+    server.ClearLog();
+    RowsOf("SELECT TOP 3 Units FROM Sales WHERE Region = 'kenya'");
+    EXPECT_EQ(server.Count("$top="), 0U);
 
     // The published limit holds for a statement that has neither a condition nor a limit.
     defn->RowLimit = 5;

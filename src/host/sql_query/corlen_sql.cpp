@@ -45,12 +45,12 @@ struct SqlQuery {
         text = sql::makeSqliteCompliant(text);
         const auto parsed = sql::SQLParser::parseSQLString(text);
         if (!parsed || !parsed->isValid()) FailQuery("SQL is invalid.");
+        // Success would claim that the others were carried out too.
+        if (parsed->size() > 1) FailQuery("Only one statement can be run at a time.");
         if (auto* statement = dynamic_cast<sql::SelectStatement*>(parsed->getMutableStatement(0))) {
             return select(std::make_shared<sql::SelectStatement>(std::move(*statement)));
         }
 
-        // Success would claim that the others were carried out too.
-        if (parsed->size() > 1) FailQuery("Only one statement can be run at a time.");
         OpenForHost(database()).Execute(sql::forDirectExecution(text));
         stream.WriteHead("", "", {});
     }

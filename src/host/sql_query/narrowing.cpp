@@ -208,7 +208,7 @@ private:
         if (term.isOperator(OP_LIKE)) {
             const auto pattern = constant_of(*term.operand2);
             if (!pattern) return std::nullopt;
-            return Choice{dimension, MemberSelection::OfPattern(*dimension->defn, *pattern)};
+            return on_the_rows(Choice{dimension, MemberSelection::OfPattern(*dimension->defn, *pattern)});
         }
 
         std::vector<std::string> names;
@@ -224,7 +224,14 @@ private:
         MemberSelection selection = MemberSelection::OfMembers(std::move(names));
         if (selection.members.empty()) return std::nullopt;
         if (dimension->axis == Axis::Rows) selection = selection.WithoutRepeats(*dimension->defn);
-        return Choice{dimension, std::move(selection)};
+        return on_the_rows(Choice{dimension, std::move(selection)});
+    }
+
+    /// The server finds a member also by its alias, or by its name in other letter case or blanks, which the database
+    /// would not. Where the database sees the names, it checks them after the server.
+    static Choice on_the_rows(Choice choice) {
+        if (choice.dimension->axis == Axis::Rows) choice.selection.isExact = false;
+        return choice;
     }
 
     void apply(Expr& term, const std::optional<Choice>& choice) {
@@ -235,11 +242,27 @@ private:
         if (dimension.axis == Axis::Titles) fix_title(*dimension.defn, choice->selection);
         dimension.isNarrowed = true;
         _view.columnsAreNarrowed = _view.columnsAreNarrowed || dimension.axis == Axis::Columns;
-        if (!choice->selection.isExact) return;
+        if (!choice->selection.isExact) return as_one_list(term);
         term.kind = EXPR_APPLIED_CONDITION;
         term.opKind = OP_NONE;
         term.operand1 = term.operand2 = {};
         term.list.clear();
+    }
+
+    /// Makes `a = x OR a IN (y, z)` into `a IN (x, y, z)`, which the database takes however many alternatives it has.
+    static void as_one_list(Expr& term) {
+        if (!term.isOperator(OP_OR)) return;
+        const std::vector<Expr*> alternatives = operandsOf(OP_OR, &term);
+        ExprPtr subject = std::move(alternatives.front()->operand1);
+        ExprList values;
+        for (Expr* condition : alternatives) {
+            if (condition->operand2) values.push_back(std::move(condition->operand2));
+            for (ExprPtr& item : condition->list) values.push_back(std::move(item));
+        }
+        term.opKind = OP_IN;
+        term.operand1 = std::move(subject);
+        term.operand2 = {};
+        term.list = std::move(values);
     }
 
     /// Mappings address columns by position, so one that is named after a member must keep that member in its place.
