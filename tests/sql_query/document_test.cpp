@@ -47,6 +47,9 @@ TEST_F(Document, IsWrittenCharacterForCharacter) {
     defn = nullptr;
     EXPECT_THAT(Query("SELECT 7 FROM Sales").text, HasSubstr(R"("CubeName":"","ViewName":"Sales")"));
     EXPECT_THAT(RowsOf("SELECT 7, Region FROM Sales"), ElementsAre("7|Region"));
+    for (const char* condition : {" WHERE 0", " GROUP BY 1", " LIMIT 0", " LIMIT 1 OFFSET 1", " a JOIN Sales b ON 1"}) {
+        EXPECT_THAT(FailureOf(std::string("SELECT 7 FROM Sales") + condition), HasSubstr("no definition"));
+    }
 }
 
 TEST_F(Document, NamesAndTypesColumns) {

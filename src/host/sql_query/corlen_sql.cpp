@@ -63,6 +63,10 @@ struct SqlQuery {
         if (statement->tableName.empty() || (!namesTable && !is_constant(*statement))) FailQuery("Unknown table.");
 
         PublishedView view = namesTable ? PublishedView::Find(statement->tableName, host) : PublishedView();
+        if (namesTable && !view.defn && !is_constant(*statement)) {
+            FailQuery("View [" + view.name +
+                      "] has no definition, so only one row of constants can be selected from it.");
+        }
         if (view.defn) NarrowView(view, *statement, [this](const auto& dimension) { return members_of(dimension); });
         const std::vector<ResultColumn> columns = DescribeColumns(
             *statement, view, [this](const std::string& table) { return DescribeHostTable(database(), table); });
