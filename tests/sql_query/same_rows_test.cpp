@@ -138,6 +138,15 @@ TEST_P(Paging, NeverReadsTheCellsetOfAnotherStatement) {
     EXPECT_EQ(RowsOf("[vexlink.cellset_id=" + id + "]" + other), Expected(other)) << "without its metadata";
 }
 
+TEST_P(Paging, CutsThePageBeforeTheStatementsOwnLimit) {
+    if (GetParam()) config->ViewChunkSize = 2;
+    for (const char* skip : {"0", "10", "318"}) {
+        EXPECT_EQ(RowsOf(std::string("[vexlink.limit=5;vexlink.skip=") + skip + "] SELECT Units FROM Sales LIMIT 3"),
+                  Expected(std::string("SELECT Units FROM Sales LIMIT 3 OFFSET ") + skip))
+            << skip;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Batched, Paging, testing::Bool());
 
 TEST_F(QueryFixture, SixteenThreadsOfSeveralUsersEachGetTheirOwnAnswer) {

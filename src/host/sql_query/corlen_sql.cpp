@@ -67,7 +67,11 @@ struct SqlQuery {
             FailQuery("View [" + view.name +
                       "] has no definition, so only one row of constants can be selected from it.");
         }
-        if (view.defn) NarrowView(view, *statement, [this](const auto& dimension) { return members_of(dimension); });
+        if (view.defn) {
+            NarrowView(
+                view, *statement, [this](const auto& dimension) { return members_of(dimension); },
+                options.Top != 0 || options.Skip != 0);
+        }
         const std::vector<ResultColumn> columns = DescribeColumns(
             *statement, view, [this](const std::string& table) { return DescribeHostTable(database(), table); });
 

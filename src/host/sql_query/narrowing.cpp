@@ -63,8 +63,12 @@ std::vector<Expr*> values_of(Expr& comparison) {
 
 class Narrower {
 public:
-    Narrower(PublishedView& view, SelectStatement& statement, const MemberReader& readMembers)
-        : _view(view), _statement(statement), _query(statement.innermostQuery()), _readMembers(readMembers) {
+    Narrower(PublishedView& view, SelectStatement& statement, const MemberReader& readMembers, bool isPaged)
+        : _view(view),
+          _statement(statement),
+          _query(statement.innermostQuery()),
+          _readMembers(readMembers),
+          _isPaged(isPaged) {
         add_dimensions(view.defn->RowDims, Axis::Rows);
         add_dimensions(view.defn->TitleDims, Axis::Titles);
         add_dimensions(view.defn->ColumnDims, Axis::Columns);
@@ -303,9 +307,10 @@ private:
              }});
     }
 
-    /// The limit, when the answer is simply the first rows of the view; else 0.
+    /// The limit, when the answer is simply the first rows of the view; else 0. The reader would count it from the
+    /// view's first row, not from the page's.
     std::int32_t safe_limit() const {
-        if (!_query.limit || _query.limit->offset > 0 ||
+        if (_isPaged || !_query.limit || _query.limit->offset > 0 ||
             _query.limit->limit > std::numeric_limits<std::int32_t>::max()) {
             return 0;
         }
@@ -319,6 +324,7 @@ private:
     /// The query that reads the view.
     SelectStatement& _query;
     const MemberReader& _readMembers;
+    const bool _isPaged;
     std::vector<Dimension> _dimensions;
     /// The `b = c` of each `a = b = c`. SQLite groups from the left, so its sides cannot change places.
     std::unordered_set<const Expr*> _chained;
@@ -326,8 +332,8 @@ private:
 
 }  // namespace
 
-void NarrowView(PublishedView& view, SelectStatement& statement, const MemberReader& readMembers) {
-    Narrower(view, statement, readMembers).Narrow();
+void NarrowView(PublishedView& view, SelectStatement& statement, const MemberReader& readMembers, bool isPaged) {
+    Narrower(view, statement, readMembers, isPaged).Narrow();
 }
 
 }  // namespace Vantrel::Qor::Managed

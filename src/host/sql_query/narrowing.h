@@ -13,7 +13,7 @@ using MemberReader = std::function<std::vector<std::string>(const QorObjects::Qo
 
 /// Moves into the view's definition those conditions, and the limit, of a checked statement that the server can apply
 /// without changing the answer, and marks the conditions as applied. Fails the query for a selection that can be
-/// neither applied nor left to the database.
-void NarrowView(PublishedView& view, sql::SelectStatement& statement, const MemberReader& readMembers);
+/// neither applied nor left to the database. A statement that runs on a page of the view keeps its limit.
+void NarrowView(PublishedView& view, sql::SelectStatement& statement, const MemberReader& readMembers, bool isPaged);
 
 }  // namespace Vantrel::Qor::Managed
