@@ -5,7 +5,15 @@
 function(qor_layer name)
     cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-    add_library(qor_${name} STATIC ${sources})
+
+    # Every header is also compiled here, so that an include pointing upwards fails even in a header that only higher
+    # layers use.
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.h)
+    list(TRANSFORM headers REPLACE "(.+)" "#include \"${name}/\\1\"")
+    list(JOIN headers "\n" includes)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/all_headers.cpp CONTENT "${includes}\n" @ONLY)
+
+    add_library(qor_${name} STATIC ${sources} ${CMAKE_CURRENT_BINARY_DIR}/all_headers.cpp)
 
     set(door ${PROJECT_BINARY_DIR}/layers/${name})
     file(MAKE_DIRECTORY ${door})
