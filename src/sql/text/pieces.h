@@ -15,7 +15,6 @@ struct Piece {
     Kind kind = Kind::Other;
     std::string_view text;
 
-    bool isBlank() const { return kind == Kind::Space || kind == Kind::Comment; }
     /// Ignoring case.
     bool is(std::string_view word) const { return Vantrel::Qor::Utils::EqualsIgnoringCase(text, word); }
 };
