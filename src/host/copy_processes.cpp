@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 
-#include "foundation/numbers.h"
 #include "foundation/strings.h"
 #include "host/field_copy.h"
 
