@@ -105,29 +105,22 @@ private:
     std::shared_ptr<const ViewDataValue> _initial;
 };
 
-struct ViewRow {};
-
-struct ViewStructuredRow : ViewRow {
+struct ViewStructuredRow {
     /// One per row dimension. Shared with the row dimension and with other rows: replace an entry to change it.
     std::vector<std::shared_ptr<const Member>> RowData;
     /// One per value column (see View::ValueColumns); the last row of a short reply has fewer.
     std::vector<ViewColumnData> Columns;
 };
 
-/// Never filled by the library.
-struct ViewTabularRow : ViewRow {};
-
 struct ViewRowSet {
     /// The number of StructuredRows; when a writer takes the cells, the number of rows that it wrote.
     std::atomic<std::int64_t> RowCount = 0;
     Qor::RowSetType RowSetType = Qor::RowSetType::Structured;
     std::vector<ViewStructuredRow> StructuredRows;
-    std::vector<ViewTabularRow> TabularRows;
 };
 
 struct ViewRowTemplate {
     ViewStructuredRow StructuredRow;
-    ViewTabularRow TabularRow;
 };
 
 }  // namespace Vantrel::Qor::Objects
