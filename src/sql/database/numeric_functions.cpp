@@ -16,14 +16,18 @@ std::int64_t Sign(double x) {
     return (x > 0) - (x < 0);
 }
 
-// Half away from zero. Negative powers of ten are not exact, so negative places divide by the positive one.
+// Half away from zero, where a half is one as the value is written: 1.005 rounds to 1.01, although the double nearest
+// to it lies just below. Negative powers of ten are not exact, so negative places divide by the positive one.
 double RoundTo(double x, std::int64_t places) {
     const double scale = std::pow(10.0, std::abs(static_cast<double>(places)));
+    const auto unscaled = [&](double value) { return places < 0 ? value * scale : value / scale; };
     const double scaled = places < 0 ? std::abs(x) / scale : std::abs(x) * scale;
     if (!(scaled < kWholeNumbers)) return x;
-    const double rounded = std::copysign(std::floor(scaled + 0.5), x);
+    const double whole = std::floor(scaled);
+    const bool up = scaled - whole >= 0.5 || unscaled(whole + 0.5) == std::abs(x);
+    const double rounded = up ? whole + 1 : whole;
     if (rounded == 0) return 0;
-    return places < 0 ? rounded * scale : rounded / scale;
+    return std::copysign(unscaled(rounded), x);
 }
 
 // Only the fraction is ever cut, also for negative places.
