@@ -14,6 +14,7 @@ namespace Platform = Vantrel::Qor::Platform;
 
 constexpr sys_days kFirstDay = year{0} / January / 1;
 constexpr sys_days kEnd = year{10000} / January / 1;
+constexpr sys_days kSerialOrigin = year{1900} / January / 1;
 
 std::int64_t month_index(const datetime& value) {
     return std::int64_t{value.year} * 12 + value.month - 1;
@@ -264,8 +265,11 @@ double ToVariantTime(const datetime& value) {
     return Platform::ToOleDate(to_time(value));
 }
 
+// Not the OLE date minus two: before 1899-12-30 an OLE date counts its fraction away from zero.
 double ToSerialDate(const datetime& value) {
-    return ToVariantTime(value) - 2.0;
+    const sys_seconds time = to_time(value);
+    const sys_days date = floor<days>(time);
+    return static_cast<double>((date - kSerialOrigin).count()) + static_cast<double>((time - date).count()) / 86400.0;
 }
 
 std::string FormatNumberTemplate(std::string_view pattern, std::int32_t value) {

@@ -136,6 +136,7 @@ TEST(OleDates, ConvertBothWays) {
         EXPECT_EQ(ToVariantTime(date), ole_date);
     }
     EXPECT_EQ(ToSerialDate({1900, 1, 1, 0, 0, 0, 999}), 0.0);
+    EXPECT_EQ(ToSerialDate({1899, 12, 29, 6}), -2.75);
     EXPECT_EQ(WeekOfYear(36891), 54);
 }
 

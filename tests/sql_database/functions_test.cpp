@@ -196,6 +196,7 @@ TEST_F(Functions, Convert) {
         {"CONVERT('Information', 'sql_real')", "0r"},
         {"CONVERT('2006-03-17 12:00:00', 'sql_decimal')", "38791.5r"},
         {"CONVERT('06:00:00', 'sql_numeric')", "0.25r"},
+        {"CONVERT('1899-12-29 06:00:00', 'sql_double')", "-2.75r"},
         {"CONVERT('TRUE', 'sql_bit') + CONVERT(1.0, 'sql_bit') + CONVERT('1', 'sql_bit')", "3"},
         {"CONVERT('2', 'sql_bit')", "0"},
         {"CONVERT(12, 'SQL_VARCHAR')", "'12'"},
