@@ -138,7 +138,11 @@ TEST_F(Functions, NumbersAtTheEdges) {
         {"SCALAR_TRUNCATE(-1.789, 2)", "-1.78r"},
         {"SCALAR_TRUNCATE(1.15, 2)", "1.15r"},
         {"SCALAR_TRUNCATE(1.149, 2)", "1.14r"},
-        {"SCALAR_TRUNCATE(1234.5, -2)", "1234r"},
+        {"SCALAR_TRUNCATE(1234.5, -2)", "1200r"},
+        {"SCALAR_TRUNCATE(-1299, -2)", "-1200r"},
+        {"SCALAR_TRUNCATE(3e22, -22)", "3e+22r"},
+        {"SCALAR_TRUNCATE(1234.5, -400)", "0r"},
+        {"SCALAR_TRUNCATE(-0.5, 0)", "0r"},
         {"SCALAR_TRUNCATE(1.5, 400)", "1.5r"},
     });
 }

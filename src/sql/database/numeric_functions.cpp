@@ -30,14 +30,15 @@ double RoundTo(double x, std::int64_t places) {
     return std::copysign(unscaled(rounded), x);
 }
 
-// Only the fraction is ever cut, also for negative places.
+// Toward zero to `places` digits after the point, or before it where `places` is negative: 1234.5 at -2 gives 1200.
 double truncate_to(double x, double places) {
-    if (places <= 0) return std::trunc(x);
-    const double scale = std::pow(10.0, places);
-    const double scaled = x * scale;
+    const double scale = std::pow(10.0, std::abs(places));
+    const auto unscaled = [&](double value) { return places < 0 ? value * scale : value / scale; };
+    const double scaled = places < 0 ? x / scale : x * scale;
     // 1.15 has two places, although 1.15 * 100 falls just short of 115.
-    if (!(std::abs(scaled) < kWholeNumbers) || std::round(scaled) / scale == x) return x;
-    return std::trunc(scaled) / scale;
+    if (!(std::abs(scaled) < kWholeNumbers) || unscaled(std::round(scaled)) == x) return x;
+    const double whole = std::trunc(scaled);
+    return whole == 0 ? 0 : unscaled(whole);
 }
 
 Result mod(Args args) {
