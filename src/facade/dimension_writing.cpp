@@ -108,6 +108,7 @@ void set_weights(TM1API::TM1ODataAPI& api, const std::string& dimension, const s
                  const std::vector<Member>& members) {
     std::set<std::pair<std::string_view, std::string_view>> done;
     std::vector<const Member*> open;
+    open.reserve(members.size());
     for (const Member& member : members) open.push_back(&member);
     while (!open.empty()) {
         const Member& parent = *open.back();
