@@ -165,8 +165,11 @@ public:
                         bool PrivateSubset);
     void TM1SubsetSaveAs(const std::string& DimName, const std::string& HierarchyName, const std::string& SrcSubsetName,
                          const std::string& DstSubsetName);
+    /// Stores the subset `Subset` of the hierarchy `HierarchyName` of `DimName`, with `Members` or else the set `MDX`
+    /// as its content; `Name` is not sent.
     void TM1SubsetCreateByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
-    /// The server appends `Members` to those that the subset has; call `TM1SubsetEmpty` first to replace them.
+    /// Replaces the alias and the content of the subset that `TM1SubsetCreateByDefn` names: `Members` take the place of
+    /// the elements that it had.
     void TM1SubsetPatchByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
 
     // Dimensions, hierarchies and elements.
