@@ -200,7 +200,7 @@ std::shared_ptr<ProcessDefn> CopyProcessDefn(const QorProcessDefn& defn) {
     for (const auto& [hostText, nativeText] : kProcedures) {
         (*native).*nativeText = for_process_writer(MarshalManagedString(defn.*hostText));
     }
-    if (defn.Datasource) source_to_native(*defn.Datasource, *native->Datasource);
+    source_to_native(defn.Datasource ? *defn.Datasource : QorProcessDatasource(), *native->Datasource);
     if (defn.WizardData) native->UIData = to_items(defn.WizardData->AdditionalValues);
     native->Parameters = CopyProcessParameters(defn.Parameters);
     return native;

@@ -107,6 +107,12 @@ TEST_F(Processes, EachKindOfDataSourceKeepsItsOwnFields) {
         EXPECT_EQ(read->Type, test.read) << defn->Name;
         for (const auto field : test.kept) EXPECT_EQ((*read).*field, source.*field) << defn->Name;
     }
+
+    // Without a data source the process has none.
+    const auto bare = New<QorProcessDefn>();
+    bare->Name = "No source";
+    qor().TM1ProcessCreateByDefn(bare);
+    EXPECT_EQ(qor().TM1ProcessDefnGet(bare->Name)->Datasource->Type, Type::None);
 }
 
 TEST_F(Processes, RunWithTypedParameters) {
