@@ -31,7 +31,7 @@ struct QOR_API QorMember : QorBase {
     std::string ID;
     /// Its caption.
     std::string Name;
-    /// A member that is written without a type is numeric.
+    /// Read only when the definition has `DisplayType`. A member that is written without a type is numeric.
     QorMemberType Type = QorMemberType::Unknown;
     /// Its weight as a component of its parent.
     double Weight = 1;
