@@ -53,6 +53,7 @@ public:
     /// Replaces the connection by the one that a JSON object of connection keys describes.
     void SetConnection(const QorObjects::NullableString& connection);
     void SetConnection(const std::shared_ptr<VantrelUtil::Connection>& connection);
+    /// Replaces the four credentials of the connection. None may be null: that throws `ArgumentNullError`.
     void UpdateConnection(const QorObjects::NullableString& UserName, const QorObjects::NullableString& Password,
                           const QorObjects::NullableString& CAMNamespace,
                           const QorObjects::NullableString& CAMPassport);
