@@ -200,7 +200,8 @@ public:
     void TM1DimensionElementInsert(const std::string& DimName, const std::string& HierarchyName,
                                    const std::string& ElemName, const std::string& ParentName,
                                    const QorObjects::NullableString& ElemType, std::int32_t ElemIndex, double Weight);
-    /// Creates the members with their `Children` as components, each with its `Weight`.
+    /// Creates the members with their `Children` as components, each with its `Weight`. A child is created with its
+    /// parent, so it is not listed again: the server refuses an element that exists.
     void TM1DimensionElementsInsert(const std::string& DimName, const std::string& HierarchyName,
                                     const std::shared_ptr<QorObjects::QorMembers>& members);
     bool TM1MemberExists(const std::string& DimName, const std::string& HierarchyName, const std::string& MemberID);
