@@ -1,6 +1,7 @@
 #include "standin/cellset.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace standin {
 namespace {
@@ -71,6 +72,20 @@ std::vector<Value> read_grid(const CubeQuery& query, std::size_t height, const U
     return values;
 }
 
+// By position in the cube: the ids of the text elements of the dimension.
+std::vector<std::unordered_set<char32_t>> string_ids(const Cube& cube) {
+    std::vector<std::unordered_set<char32_t>> ids;
+    for (const Dimension* dimension : cube.dimensions) {
+        std::unordered_set<char32_t>& texts = ids.emplace_back();
+        for (const Hierarchy* hierarchy : dimension->hierarchies.All()) {
+            for (const Element* element : hierarchy->elements.All()) {
+                if (element->type == ElementType::String) texts.insert(element->id);
+            }
+        }
+    }
+    return ids;
+}
+
 Coordinates elements_of(const Set& set, std::size_t index) {
     Coordinates elements;
     for (std::size_t i = 0; i < set.hierarchies.size(); ++i) elements.push_back(set.Tuple(index)[i]->element);
@@ -139,24 +154,64 @@ void DropEmptyTuples(Set& set, const Cube& cube, const Set& slicer, const User& 
     CellReader reader(cube, &user);
     const std::vector<std::size_t> positions = positions_of(set, cube);
     const std::vector<std::size_t> slicer_positions = positions_of(slicer, cube);
-    const std::vector<const Leaves*> slice = reader.LeavesOf(elements_of(slicer, 0));
+    const Coordinates slicer_elements = elements_of(slicer, 0);
+    const std::vector<const Leaves*> slice = reader.LeavesOf(slicer_elements);
+    const std::vector<std::unordered_set<char32_t>> texts = string_ids(cube);
+    std::vector<bool> open(cube.dimensions.size(), true);
+    for (const std::size_t position : positions) open[position] = false;
+    for (const std::size_t position : slicer_positions) open[position] = false;
 
-    // The filled cells within the slicer, seen from the dimensions of the set.
+    // The filled cells within the slicer, by their ids in the dimensions of the set: each with the rest of its address
+    // and its value as the slicer weighs it. A text does not add up, so it counts only where its own elements stand.
     StoredCells filled;
+    std::unordered_map<Address, std::vector<std::pair<Address, Value>>> parts;
+    std::unordered_set<Address> filled_texts;
     for (const auto& cell : cube.cells) {
-        bool counts = !IsEmpty(cell.second.value) && !reader.IsHidden(cell.first);
-        for (std::size_t i = 0; counts && i < slice.size(); ++i) {
-            counts = slice[i]->contains(cell.first[slicer_positions[i]]);
+        if (IsEmpty(cell.second.value) || reader.IsHidden(cell.first)) continue;
+        bool text = false;
+        for (std::size_t position = 0; !text && position < texts.size(); ++position) {
+            text = texts[position].contains(cell.first[position]);
         }
-        if (!counts) continue;
+        double weight = 1;
+        bool within = true;
+        for (std::size_t i = 0; within && i < slice.size(); ++i) {
+            const char32_t id = cell.first[slicer_positions[i]];
+            const auto leaf = slice[i]->find(id);
+            within = text ? id == slicer_elements[i]->id : leaf != slice[i]->end();
+            if (within && !text) weight *= leaf->second;
+        }
+        if (!within) continue;
         Address address;
         for (const std::size_t position : positions) address.push_back(cell.first[position]);
+        if (text) {
+            filled_texts.insert(address);
+            continue;
+        }
+        Address rest;
+        for (std::size_t position = 0; position < open.size(); ++position) {
+            if (open[position]) rest.push_back(cell.first[position]);
+        }
+        const auto* number = std::get_if<double>(&cell.second.value);
         filled.try_emplace(address);
+        parts[address].emplace_back(rest, number != nullptr ? Value(*number * weight) : cell.second.value);
     }
 
+    // A tuple is empty where the values below it add up to zero everywhere.
     std::vector<bool> keep(set.Size());
     for (std::size_t i = 0; i < keep.size(); ++i) {
-        VisitCells(filled, reader.LeavesOf(elements_of(set, i)), [&](const auto&, double) { keep[i] = true; });
+        const Coordinates elements = elements_of(set, i);
+        Address own;
+        for (const Element* element : elements) own.push_back(element->id);
+        bool kept = filled_texts.contains(own);
+        std::unordered_map<Address, double> sums;
+        VisitCells(filled, reader.LeavesOf(elements), [&](const auto& entry, double weight) {
+            for (const auto& part : parts.at(entry.first)) {
+                const auto* number = std::get_if<double>(&part.second);
+                if (number == nullptr) kept = true;
+                if (number != nullptr) sums[part.first] += *number * weight;
+            }
+        });
+        keep[i] = kept || std::any_of(sums.begin(), sums.end(), [](const auto& sum) { return sum.second != 0; });
     }
     set.Keep(keep);
 }

@@ -67,7 +67,8 @@ struct Cellset {
 
 std::unique_ptr<Cellset> Execute(CubeQuery query, const User& user);
 
-/// Keeps the tuples that have data within the slicer, anywhere in the dimensions that neither of them names.
+/// Keeps the tuples whose cells within the slicer are neither empty nor zero somewhere in the dimensions that neither
+/// of them names. Texts do not add up: a text counts only for the tuple and slicer of its own elements.
 void DropEmptyTuples(Set& set, const Cube& cube, const Set& slicer, const User& user);
 
 }  // namespace standin

@@ -90,6 +90,26 @@ TEST_F(StandinMdx, AddsUpByWeightAndSuppressesZeros) {
     }
 }
 
+// Zeros that cancel out are as empty as no data, and a text is not added up into a consolidation.
+TEST_F(StandinMdx, NonEmptyLooksAtWhatTheCellsAddUpTo) {
+    server.Cube("C").Set({"a", "y2", "m2"}, 6.0).Set({"b]", "y2", "m2"}, 6.0).Set({"a", "y2", "text"}, "leaf note");
+    const std::string texts = "{[R].[a], [R].[Net]} * {[M].[text]}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{[R].[Net], [R].[Plus], [R].[All]} where ([Y].[y2], [M].[m2])", "Plus All y2 m2"},
+        {"{[R].[Net], [R].[Plus]} where ([Y].[Ys], [M].[m2])", "Net Plus Ys m2"},
+        {"{[M].[m2]} where ([Y].[y2], [R].[Net])", "y2 Net"},
+        {texts + " where ([Y].[y2])", "a text y2"},
+        {texts + " where ([Y].[y1])", "Net text y1"},
+        {texts + " where ([Y].[Ys])", "Ys"},
+    };
+    for (const auto& row : cases) {
+        const std::string set = row.first.substr(0, row.first.find(" where"));
+        const std::string slicer = row.first.substr(set.size());
+        const Reply reply = Execute("select {nonempty(" + set + ")} on columns from [C]" + slicer);
+        EXPECT_EQ(values_of(reply.body, "Name"), row.second) << row.first << reply.body;
+    }
+}
+
 TEST_F(StandinMdx, RefusesOtherMdx) {
     server.Hierarchy("R").MdxSubset("Loop", "TM1SubsetToSet([R], 'Loop')");
     for (const std::string columns : {"{[R].[nope]}", "{[R].[b]]}", "{[R].[a], [Y].[y1]}", "{[R].[a]} * {[R].[ç]}",
