@@ -35,7 +35,7 @@ std::optional<Names> split_key(const std::string& key, const std::string& separa
 }
 
 /// A cell that was read as empty without its type being known, and still is empty. No text is safe to write into it:
-/// a numeric cell refuses the blank, and a string cell would store the command that clears.
+/// a numeric cell refuses the empty text, and a string cell would store the command that clears.
 bool is_empty_and_untyped(const QorColumn& cell) {
     return cell.Value.IsNull() && cell.DataType == FormattedType::String && cell.SourceDataType == QorDataType::Unknown;
 }

@@ -81,8 +81,8 @@ struct ViewDataValue {
 
     Qor::DataType DataType = Qor::DataType::Unknown;
     Utils::Variant Value;
-    /// Also the text that View::WriteView sends. When it is empty, a Numeric cell is cleared and any other gets a
-    /// blank.
+    /// Also the text that View::WriteView sends. When it is empty, a Numeric cell is cleared and any other gets the
+    /// empty text.
     std::string FormattedValue;
 };
 

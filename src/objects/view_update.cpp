@@ -65,29 +65,38 @@ private:
     std::unordered_map<std::size_t, std::string> _columns;
 };
 
+/// What a cell that the host left empty is written as: the command that clears a numeric cell, the empty text else.
 std::string_view text_to_write(const ViewDataValue& value) {
     if (!value.FormattedValue.empty()) return value.FormattedValue;
-    return value.DataType == DataType::Numeric ? kClear : " ";
+    return value.DataType == DataType::Numeric ? kClear : "";
 }
 
+/// Clearing a consolidation empties every cell below it, so the clears go first: a value written into one of those
+/// cells in the same request stays.
 void append_updates(std::string& body, const View& view, bool clear) {
     CellAddresses addresses(view);
-    std::string_view separator;
+    std::string clears;
+    std::string values;
     for (const ViewStructuredRow& row : view.RowSet->StructuredRows) {
         if (row.Columns.empty()) continue;
         const std::string rowBinds = addresses.OfRow(row);
         for (std::size_t position = 0; position < row.Columns.size(); ++position) {
             view.check_abort(Section::Views);
             const ViewColumnData& cell = row.Columns[position];
-            body.append(separator).append(R"({ "Tuple@odata.bind" : [)").append(rowBinds);
-            body += addresses.OfColumn(cell.ColumnIndex.value_or(position));
-            if (body.back() == ',') body.pop_back();
-            body += R"(],"Value" : ")";
-            Utils::AppendEscapedJson(body, clear ? kClear : text_to_write(cell.Value()));
-            body += R"(" })";
-            separator = ",";
+            const bool clears_cell = clear || cell.Value().FormattedValue.empty();
+            std::string& updates = clears_cell ? clears : values;
+            if (!updates.empty()) updates += ',';
+            updates.append(R"({ "Tuple@odata.bind" : [)").append(rowBinds);
+            updates += addresses.OfColumn(cell.ColumnIndex.value_or(position));
+            if (updates.back() == ',') updates.pop_back();
+            updates += R"(],"Value" : ")";
+            Utils::AppendEscapedJson(updates, clear ? kClear : text_to_write(cell.Value()));
+            updates += R"(" })";
         }
     }
+    body += clears;
+    if (!clears.empty() && !values.empty()) body += ',';
+    body += values;
 }
 
 void WriteCells(const View& view, bool clear) {

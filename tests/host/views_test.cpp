@@ -185,6 +185,34 @@ TEST_F(Views, AViewThatWasReadIsChangedAndWrittenBack) {
     }
 }
 
+TEST_F(Views, EmptiedCellsAndEmptyTotalsWriteBackAsEmpty) {
+    server.AddDimension("P", {"p1", "p2"}).Consolidate("Total", {"p1", "p2"});
+    server.AddDimension("M", {"m"}).Add({"s"}, standin::ElementType::String);
+    const auto cube = server.AddCube("Q", {"P", "M"});
+    cube.Set({"p1", "s"}, "old");
+    const auto defn = New<QorViewDefn>();
+    defn->CubeName = "Q";
+    defn->SuppressZerosOnRows = false;
+    AddAxis(defn->RowDims, "P", {"p1", "p2", "Total"});
+    AddAxis(defn->ColumnDims, "M", {"m", "s"});
+
+    const auto view = qor().GetView(defn);
+    Cell(view, 0, 0).Value = 5;
+    Cell(view, 0, 1).Value = std::string();
+    Cell(view, 1, 1).Value = {};
+    qor().WriteView(view, nullptr);
+    EXPECT_EQ(cube.Get({"p1", "m"}), Value(5.0));
+    EXPECT_EQ(cube.Get({"p1", "s"}), Value(""));
+    EXPECT_EQ(cube.Get({"p2", "s"}), Value(""));
+
+    // The server refuses a value for a consolidation, and with it the whole request.
+    const auto again = qor().GetView(defn);
+    Cell(again, 1, 0).Value = 7;
+    EXPECT_HOST_ERROR("ERR_TM1_ERROR", qor().WriteView(again, nullptr));
+    EXPECT_EQ(cube.Get({"p2", "m"}), Value());
+    EXPECT_EQ(cube.Get({"Total", "m"}), Value(5.0));
+}
+
 TEST_F(Views, ARowMadeFromTheTemplateCanBeWritten) {
     const auto view = qor().GetView(Defn());
     const auto row = Extensions::Clone(view->RowTemplate);

@@ -57,7 +57,7 @@ TEST_F(ViewWrite, CellsGoToTheirColumns) {
     view->WriteView(nullptr);
 
     EXPECT_EQ(Cell("Oslo", "Jan"), Value());
-    EXPECT_EQ(Cell("Oslo", "Note"), Value(" "));
+    EXPECT_EQ(Cell("Oslo", "Note"), Value(""));
     EXPECT_EQ(Cell("Bern", "Jan"), Value(0.1 + 0.2));
     EXPECT_EQ(Cell("Bern", "Note"), Value(kAwkwardName + "\r\n"));
     EXPECT_EQ(Cell("Lima", "Jan"), Value(4.0));
