@@ -1,6 +1,7 @@
 #include "definitions/mdx.h"
 #include "foundation/escape.h"
 #include "foundation/guard.h"
+#include "foundation/json.h"
 #include "foundation/strings.h"
 #include "objects/subset.h"
 #include "odata/tm1_odata_api.h"
@@ -40,16 +41,17 @@ std::string expression_json(std::string_view mdx) {
     return format(R"(,"Expression": "%s")", EscapeJson(mdx));
 }
 
+std::string element_binding(const SubsetDefn& defn, const std::string& element) {
+    return '"' + TM1API::element_bind_path(defn.DimName, defn.HierarchyName, element) + '"';
+}
+
 std::string content_json(const SubsetDefn& defn, bool update) {
     switch (defn.Type) {
         case SubsetType::Dimension: return expression_json(defn.GetMDX());
         case SubsetType::MemberList: {
             std::vector<std::string> bindings;
             bindings.reserve(defn.Members.size());
-            for (const auto& member : defn.Members) {
-                bindings.push_back('"' + TM1API::element_bind_path(defn.DimName, defn.HierarchyName, member.Name) +
-                                   '"');
-            }
+            for (const auto& member : defn.Members) bindings.push_back(element_binding(defn, member.Name));
             return format(R"(,"Elements@odata.bind": [%s ])", Utils::Join(bindings, ","));
         }
         case SubsetType::MDX: {
@@ -58,6 +60,20 @@ std::string content_json(const SubsetDefn& defn, bool update) {
         }
         default: return {};
     }
+}
+
+/// A body that gives the stored subset back what it holds now, once it has been emptied.
+std::string content_now(TM1API::TM1ODataAPI& api, const TM1API::Path& subset, const SubsetDefn& defn) {
+    Json::Document reply;
+    api.get_json_response(reply, subset + TM1API::Path::AsBuilt("?$select=Expression&$expand=Elements($select=Name)"));
+    if (const std::string mdx = reply["Expression"].String(""); !mdx.empty())
+        return format(R"({"Expression": "%s"})", EscapeJson(mdx));
+    std::vector<std::string> bindings;
+    for (const Json::Node element : reply["Elements"].Items()) {
+        if (const Json::Node name = element["Name"]; name.IsString())
+            bindings.push_back(element_binding(defn, name.String()));
+    }
+    return format(R"({"Elements@odata.bind": [%s ]})", Utils::Join(bindings, ","));
 }
 
 }  // namespace
@@ -77,9 +93,25 @@ void Subset::PatchSubset(const Defn& defn) const {
     const auto update = [&] {
         const TM1API::Path subset =
             TM1API::subset_path(defn->DimName, defn->HierarchyName, defn->Subset, defn->Private);
-        // The server appends bound elements to those that the subset holds, and an expression replaces them all.
-        if (defn->Type == SubsetType::MemberList) API->patch(subset, R"({"Expression":""})", true);
-        API->patch(subset, format(R"({ "Alias" : "%s"%s })", EscapeJson(defn->Alias), content_json(*defn, true)), true);
+        const std::string body = format(R"({ "Alias" : "%s"%s })", EscapeJson(defn->Alias), content_json(*defn, true));
+        if (defn->Type != SubsetType::MemberList) {
+            API->patch(subset, body, true);
+            return;
+        }
+        // The server appends bound elements to those that the subset holds, and an expression replaces them all. When
+        // the new elements are refused, the subset gets back what it held, as far as the server allows.
+        const std::string previous = content_now(*API, subset, *defn);
+        API->patch(subset, R"({"Expression":""})", true);
+        try {
+            API->patch(subset, body, true);
+        } catch (...) {
+            try {
+                API->patch(subset, previous, true);
+            } catch (...) {
+                // The first failure is the one to report.
+            }
+            throw;
+        }
     };
     Guard(here(), Section::Subsets, {"ERR_SUBSET_SAVEFAILED", kInternalException}, defn->Subset, defn->DimName)
         .Run(update);

@@ -156,6 +156,20 @@ TEST_F(Subsets, PercentSignsInTheNamesOfAnExpressionSurviveReadingAndPatching) {
     EXPECT_THAT(hierarchy.SubsetElements("Shares"), ElementsAre("%Delta", "%sales", "a]%41", "5%41"));
 }
 
+TEST_F(Subsets, AListThatTheServerRefusesLeavesTheSubsetAsItWas) {
+    const auto hierarchy = server.Hierarchy("Region", "Region");
+    const std::string expression = qor().TM1SubsetExpressionGet("Region", "Region", "Starting with C", false);
+    for (const char* name : {"Leaves", "Starting with C"}) {
+        const Names before = hierarchy.SubsetElements(name);
+        const auto defn = Defn("Region", {"France", "Nowhere"});
+        defn->Subset = name;
+        EXPECT_HOST_ERROR("ERR_TM1_ERROR", qor().TM1SubsetPatchByDefn(defn)) << name;
+        EXPECT_EQ(hierarchy.SubsetElements(name), before) << name;
+    }
+    EXPECT_EQ(qor().TM1SubsetExpressionGet("Region", "Region", "Starting with C", false), expression);
+    EXPECT_EQ(qor().TM1SubsetExpressionGet("Region", "Region", "Leaves", false), "");
+}
+
 TEST_F(Subsets, AnUnusableReplyIsAnError) {
     const auto read = [&] { qor().TM1SubsetExpressionGet("Year", "Year", "Leaves", false); };
     server.Script(standin::Next("Subsets('Leaves')"), {200, ""});
