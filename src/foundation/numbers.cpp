@@ -32,6 +32,40 @@ std::string NumberText(double number) {
     return {buffer, std::to_chars(buffer, std::end(buffer), number).ptr};
 }
 
+std::string JsonNumberText(double number) {
+    if (!std::isfinite(number)) return "null";
+    char buffer[32];
+    const std::string_view scientific(
+        buffer, std::to_chars(buffer, std::end(buffer), number, std::chars_format::scientific).ptr);
+    // "-d.ddde+x": the digits, and where the decimal point goes among them.
+    const std::size_t exponentAt = scientific.find('e');
+    std::string digits;
+    for (const char c : scientific.substr(0, exponentAt)) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    int point = 0;
+    std::from_chars(scientific.data() + exponentAt + (scientific[exponentAt + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), point);
+    ++point;
+    const auto length = static_cast<int>(digits.size());
+
+    std::string text = std::signbit(number) ? "-" : "";
+    if (length <= point && point <= 21) {
+        text.append(digits).append(static_cast<std::size_t>(point - length), '0').append(".0");
+    } else if (0 < point && point <= 21) {
+        text.append(digits, 0, static_cast<std::size_t>(point))
+            .append(".")
+            .append(digits, static_cast<std::size_t>(point));
+    } else if (-6 < point && point <= 0) {
+        text.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
+    } else {
+        text += digits[0];
+        if (length > 1) text.append(".").append(digits, 1);
+        text.append("e").append(std::to_string(point - 1));
+    }
+    return text;
+}
+
 std::optional<double> ParseNumber(std::string_view text) {
     text = number_start(text);
     text = text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/rapidjson.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "foundation/json_fwd.h"
 #include "foundation/names.h"
+#include "foundation/numbers.h"
 
 namespace Vantrel::Qor::Utils {
 
@@ -77,7 +80,16 @@ public:
     void WriteValue(Writer& writer) const {
         switch (type) {
             case ValueType::String: writer.String(text.data(), static_cast<unsigned>(text.size())); break;
-            case ValueType::Double: std::isfinite(value.real) ? writer.Double(value.real) : writer.Null(); break;
+            case ValueType::Double: {
+                if (!std::isfinite(value.real)) {
+                    writer.Null();
+                    break;
+                }
+                // rapidjson's own digits are not always the shortest: 0.1 + 0.2 would read 0.30000000000000007.
+                const std::string number = JsonNumberText(value.real);
+                writer.RawValue(number.data(), number.size(), rapidjson::kNumberType);
+                break;
+            }
             case ValueType::Boolean: writer.Bool(value.boolean); break;
             case ValueType::Int32:
             case ValueType::Int64: writer.Int64(GetInt64()); break;

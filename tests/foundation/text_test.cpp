@@ -97,6 +97,30 @@ TEST(Numbers, TextReadsBackAsTheSameNumber) {
         EXPECT_FALSE(ParseNumber(text)) << text;
 }
 
+TEST(Numbers, JsonTextIsShortestInTheLayoutOfAJsonWriter) {
+    const std::pair<double, const char*> cases[] = {
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.478729000000043e-10, "1.478729000000043e-10"},
+        {1e21, "1e21"},
+        {1e20, "100000000000000000000.0"},
+        {1.5e300, "1.5e300"},
+        {1e-6, "0.000001"},
+        {-1.5e-7, "-1.5e-7"},
+        {5, "5.0"},
+        {-0.0, "-0.0"},
+        {0x1p60 + 256, "1152921504606847200.0"},
+        {123456789.123456789, "123456789.12345679"},
+        {5e-324, "5e-324"},
+        {std::nan(""), "null"},
+    };
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(JsonNumberText(number), text);
+        if (std::isfinite(number)) {
+            EXPECT_EQ(Json::Document(JsonNumberText(number)).Root().Double(), number) << text;
+        }
+    }
+}
+
 TEST(Json, ExtremeNumbersAreReadRightOrRefused) {
     for (const char* zero : {"0e100", "1e-400", "-0.0"}) EXPECT_EQ(Json::Document(zero).Root().Double(1), 0) << zero;
     for (const char* huge : {"1e400", "9999999999e308", "0.9999e309"})

@@ -50,10 +50,17 @@ TEST(Variant, ConvertsEveryKind) {
 }
 
 TEST(Variant, KeepsItsKindFromJsonToJson) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"7", "Int32"},         {"3221225472", "Int64"}, {"9223372036854775808", "Uint64"},
-        {"7.0", "Double"},      {"true", "Boolean"},     {"null", "Null"},
-        {R"("a\"b")", "String"}};
+    const std::pair<std::string, std::string> cases[] = {{"7", "Int32"},
+                                                         {"3221225472", "Int64"},
+                                                         {"9223372036854775808", "Uint64"},
+                                                         {"7.0", "Double"},
+                                                         {"true", "Boolean"},
+                                                         {"null", "Null"},
+                                                         {R"("a\"b")", "String"},
+                                                         {"0.30000000000000004", "Double"},
+                                                         {"1.478729000000043e-10", "Double"},
+                                                         {"1e21", "Double"},
+                                                         {"-0.0", "Double"}};
     for (const auto& [json, type] : cases) {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -268,6 +268,7 @@ TEST_F(SqlRead, PagesGoOnInTheCellsetAndPassTheViewCacheBy) {
 TEST_F(SqlRead, JsonWriterKeepsEachBatch) {
     SetBatchSize(2);
     defn->RowLimit = 3;
+    server.Cube("Plan").Set({"Bern", "Actual", "Mar"}, 0.1 + 0.2).Set({"Lima", "Actual", "Mar"}, 1e21);
     const auto writer = std::make_shared<Objects::JsonViewWriter>(defn);
     const auto context = std::make_shared<ViewRequestContext>(defn, nullptr, nullptr);
     context->Writer(writer);
@@ -275,9 +276,9 @@ TEST_F(SqlRead, JsonWriterKeepsEachBatch) {
 
     EXPECT_EQ(*writer->GetBatch({.BatchNumber = 0}),
               R"j([{"Value":"Oslo"},{"Value":1},{"Value":null},{"Value":10.5}],)j"
-              R"j([{"Value":"Bern"},{"Value":2},{"Value":null},{"Value":11.5}])j");
+              R"j([{"Value":"Bern"},{"Value":2},{"Value":null},{"Value":0.30000000000000004}])j");
     EXPECT_EQ(*writer->GetBatch({.BatchNumber = 1}),
-              R"j([{"Value":"Lima"},{"Value":4},{"Value":null},{"Value":13.5}])j");
+              R"j([{"Value":"Lima"},{"Value":4},{"Value":null},{"Value":1e21}])j");
     EXPECT_EQ(writer->GetBatch({.BatchNumber = 2}), nullptr);
 }
 

@@ -1,7 +1,6 @@
 #include "host/sql_query/cell_values.h"
 
 #include <rapidjson/encodings.h>
-#include <rapidjson/internal/dtoa.h>
 #include <rapidjson/memorystream.h>
 
 #include <charconv>
@@ -38,20 +37,8 @@ void append_integer(std::string& out, std::int64_t value) {
     out.append(digits, std::to_chars(digits, std::end(digits), value).ptr - digits);
 }
 
-/// The shortest form that reads back as the same number; a whole number keeps ".0".
 void append_double(std::string& out, double value) {
-    char digits[40];
-    const double size = std::fabs(value);
-    if (!std::isfinite(value)) {
-        out += "null";
-    } else if (size < 1e-5 || size >= 1e15) {
-        out.append(digits, rapidjson::internal::dtoa(value, digits) - digits);
-    } else if (const auto whole = static_cast<std::int64_t>(value); static_cast<double>(whole) == value) {
-        append_integer(out, whole);
-        out += ".0";
-    } else {
-        out.append(digits, std::to_chars(digits, std::end(digits), value, std::chars_format::fixed).ptr - digits);
-    }
+    out += Utils::JsonNumberText(value);
 }
 
 void append_number_of_text(std::string& out, std::string_view text) {
