@@ -80,6 +80,8 @@ TEST_F(Document, WritesCellsByTheirType) {
         {"Numeric", "0.0000000001478729000000043", "1.478729000000043e-10"},
         {"Numeric", "-0.0 * 2", "-0.0"},
         {"Numeric", "'2.50 kg'", "2.5"},
+        {"Numeric", "'1e-9'", "1e-9"},
+        {"Numeric", "'1e5'", "100000"},
         {"Numeric", "'abc'", "0"},
         {"Numeric", "'#N/A'", "null"},
         {"Numeric", "LOG(0)", "null"},

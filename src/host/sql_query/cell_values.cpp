@@ -47,7 +47,10 @@ void append_number_of_text(std::string& out, std::string_view text) {
         return;
     }
     const double value = Utils::LeadingDouble(text);
-    if (text.find('.') != std::string_view::npos || !(std::fabs(value) < 0x1p63)) return append_double(out, value);
+    // Only a whole number is an integer: "1e-9" is no 0.
+    if (text.find('.') != std::string_view::npos || !(std::fabs(value) < 0x1p63) || value != std::trunc(value)) {
+        return append_double(out, value);
+    }
     // A double cannot hold every 64-bit integer.
     const std::int64_t exact = Utils::LeadingInt64(text);
     append_integer(out, static_cast<double>(exact) == value ? exact : Utils::TruncateToInt64(value));
