@@ -93,5 +93,21 @@ TEST_F(Numbers, KeepTheirValueAndDigitsOnEveryRoad) {
     for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(Stored(i), values[i]);
 }
 
+TEST_F(Numbers, ATableOfTheHostsIsTypedByItsDeclaredTypes) {
+    PlainSqlite(folder.Path("qor.db"),
+                "CREATE TABLE Goals (Region VARCHAR(20), Real REAL, Float FLOAT, Price "
+                "DECIMAL(10, 2), Count BIGINT, Day DATE); INSERT INTO Goals VALUES ('Japan', "
+                "0.30000000000000004, 1e21, 2.5, 9007199254740993, '2019-01-01')");
+    const Answer answer = Query(
+        "SELECT * FROM Sales s JOIN Goals g ON s.Region = g.Region WHERE s.Product = "
+        "'Helmet' AND s.Year = '2019'");
+    EXPECT_THAT(answer.columns,
+                testing::ElementsAre(testing::_, testing::_, testing::_, testing::_, testing::_, "Region:String:Column",
+                                     "Real:Numeric:Column", "Float:Numeric:Column", "Price:Numeric:Column",
+                                     "Count:Numeric:Column", "Day:String:Column"));
+    EXPECT_THAT(answer.text, HasSubstr(R"({"Value":"Japan"},{"Value":0.30000000000000004},{"Value":1e21},)"
+                                       R"({"Value":2.5},{"Value":9007199254740993},{"Value":"2019-01-01"}]])"));
+}
+
 }  // namespace
 }  // namespace Vantrel::Qor::Testing

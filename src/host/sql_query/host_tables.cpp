@@ -1,13 +1,25 @@
 #include "host/sql_query/host_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "foundation/escape.h"
+#include "foundation/strings.h"
 #include "objects/view_writer.h"
 #include "sql/text/pieces.h"
 
 namespace Vantrel::Qor::Managed {
+namespace {
+
+/// A declared type under which the database keeps numbers as numbers (DATE and BOOLEAN hold texts as often).
+bool is_numeric(std::string_view type) {
+    const std::string upper = Utils::ToUpper(type);
+    return std::ranges::any_of(std::array{"INT", "REAL", "FLOA", "DOUB", "NUMERIC", "DECIMAL"},
+                               [&](const char* part) { return upper.find(part) != std::string::npos; });
+}
+
+}  // namespace
 
 Utils::Connection OpenForHost(const Utils::DatabaseClient& database, std::vector<std::string> own) {
     // The filter runs inside SQLite, where its own connection cannot be used. It remembers nothing, because the cache
@@ -29,8 +41,7 @@ std::vector<PublishedView::Column> DescribeHostTable(const Utils::DatabaseClient
     info.BindText(table, 1);
     std::vector<PublishedView::Column> columns;
     while (info.Next()) {
-        const bool isNumeric = sql::isOneOf(info.Text(1), std::array{"INT", "INTEGER", "DOUBLE"});
-        columns.push_back({std::string(info.Text(0)), isNumeric ? "Numeric" : "String"});
+        columns.push_back({std::string(info.Text(0)), is_numeric(info.Text(1)) ? "Numeric" : "String"});
     }
     return columns;
 }
