@@ -32,37 +32,49 @@ std::string NumberText(double number) {
     return {buffer, std::to_chars(buffer, std::end(buffer), number).ptr};
 }
 
-std::string JsonNumberText(double number) {
-    if (!std::isfinite(number)) return "null";
+void AppendJsonNumber(std::string& out, double number) {
+    if (!std::isfinite(number)) {
+        out += "null";
+        return;
+    }
+    // "-d.ddde+x": the digits, and where the decimal point goes among them. Stack buffers only: this writes every
+    // number of an answer.
     char buffer[32];
     const std::string_view scientific(
         buffer, std::to_chars(buffer, std::end(buffer), number, std::chars_format::scientific).ptr);
-    // "-d.ddde+x": the digits, and where the decimal point goes among them.
     const std::size_t exponentAt = scientific.find('e');
-    std::string digits;
+    char digitBuffer[32];
+    std::size_t length = 0;
     for (const char c : scientific.substr(0, exponentAt)) {
-        if (c >= '0' && c <= '9') digits += c;
+        if (c >= '0' && c <= '9') digitBuffer[length++] = c;
     }
+    const std::string_view digits(digitBuffer, length);
     int point = 0;
     std::from_chars(scientific.data() + exponentAt + (scientific[exponentAt + 1] == '+' ? 2 : 1),
                     scientific.data() + scientific.size(), point);
     ++point;
-    const auto length = static_cast<int>(digits.size());
+    const auto count = static_cast<int>(length);
 
-    std::string text = std::signbit(number) ? "-" : "";
-    if (length <= point && point <= 21) {
-        text.append(digits).append(static_cast<std::size_t>(point - length), '0').append(".0");
+    if (std::signbit(number)) out += '-';
+    if (count <= point && point <= 21) {
+        out.append(digits).append(static_cast<std::size_t>(point - count), '0').append(".0");
     } else if (0 < point && point <= 21) {
-        text.append(digits, 0, static_cast<std::size_t>(point))
+        out.append(digits.substr(0, static_cast<std::size_t>(point)))
             .append(".")
-            .append(digits, static_cast<std::size_t>(point));
+            .append(digits.substr(static_cast<std::size_t>(point)));
     } else if (-6 < point && point <= 0) {
-        text.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
+        out.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
     } else {
-        text += digits[0];
-        if (length > 1) text.append(".").append(digits, 1);
-        text.append("e").append(std::to_string(point - 1));
+        out += digits[0];
+        if (length > 1) out.append(".").append(digits.substr(1));
+        char exponent[8];
+        out.append("e").append(exponent, std::to_chars(exponent, std::end(exponent), point - 1).ptr);
     }
+}
+
+std::string JsonNumberText(double number) {
+    std::string text;
+    AppendJsonNumber(text, number);
     return text;
 }
 

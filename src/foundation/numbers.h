@@ -14,6 +14,7 @@ std::string NumberText(double number);
 /// The same shortest digits, laid out as JSON writers lay out a double: a whole number keeps ".0", and one of 1e21 or
 /// more, or below 1e-6, takes an exponent ("1e21", "1.5e-7"). "null" for a number that JSON cannot hold.
 std::string JsonNumberText(double number);
+void AppendJsonNumber(std::string& out, double number);
 
 /// The finite decimal number that the whole text is, white space around it aside.
 std::optional<double> ParseNumber(std::string_view text);

@@ -38,7 +38,7 @@ void append_integer(std::string& out, std::int64_t value) {
 }
 
 void append_double(std::string& out, double value) {
-    out += Utils::JsonNumberText(value);
+    Utils::AppendJsonNumber(out, value);
 }
 
 void append_number_of_text(std::string& out, std::string_view text) {
