@@ -122,8 +122,9 @@ void ProcessDefn::TM1ProcessPatch() const {
 
 void ProcessDefn::SerializeJSON(bool update) const {
     std::vector<std::string> members;
+    // An update sends an empty procedure too, or the server would keep the code that was taken out.
     const auto add_procedure = [&](const char* key, const std::string& code) {
-        if (!code.empty()) members.push_back(format(R"( "%s" : "%s")", key, EscapeJson(undouble(code))));
+        if (update || !code.empty()) members.push_back(format(R"( "%s" : "%s")", key, EscapeJson(undouble(code))));
     };
     const auto& columns = Datasource->Columns;
 

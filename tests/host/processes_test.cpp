@@ -68,6 +68,22 @@ TEST_F(Processes, ReachTheServerUnchangedAndReadBack) {
     EXPECT_EQ(qor().TM1ServerProcesses(true, false)->Items->size(), 2U);
 }
 
+TEST_F(Processes, AnEmptiedProcedureIsEmptyOnTheServer) {
+    const auto defn = New<QorProcessDefn>();
+    defn->Name = "Emptied";
+    defn->Prolog = defn->MetaData = defn->Data = defn->Epilog = "# code";
+    qor().TM1ProcessCreateByDefn(defn);
+
+    const auto read = qor().TM1ProcessDefnGet("Emptied");
+    read->Prolog = "";
+    read->MetaData = std::nullopt;
+    read->Data = "  \r\n";
+    qor().TM1ProcessPatchByDefn(read);
+    const auto patched = qor().TM1ProcessDefnGet("Emptied");
+    EXPECT_EQ(std::tuple(patched->Prolog, patched->MetaData, patched->Data, patched->Epilog),
+              std::tuple(std::nullopt, std::nullopt, "", "# code"));
+}
+
 TEST_F(Processes, EachKindOfDataSourceKeepsItsOwnFields) {
     using Type = QorDatasourceType;
     using Source = QorProcessDatasource;

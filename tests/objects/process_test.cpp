@@ -56,7 +56,8 @@ TEST_F(Process, IsSentInTheFormThatTheServerTakes) {
     columns[1].VarPosition = 2;
     process.TM1ProcessPatch();
     EXPECT_EQ(server.Last("PATCH Processes('P')").body,
-              R"({ "DataSource" : {"Type" : "ASCII", "asciiHeaderRecords" : 0, "asciiQuoteCharacter" : ""}, )"
+              R"({ "PrologProcedure" : "", "MetadataProcedure" : "", "DataProcedure" : "", "EpilogProcedure" : "", )"
+              R"("DataSource" : {"Type" : "ASCII", "asciiHeaderRecords" : 0, "asciiQuoteCharacter" : ""}, )"
               R"("HasSecurityAccess" : false, )"
               R"("Parameters" : [{"Name" : "p1","Prompt" : "","Type" : "Numeric","Value" : 1.5}], )"
               R"("VariablesUIData": ["ColType=1165\f","VarType=33\fColType=826\f"], "UIData": "a=1\fb=\f", )"
