@@ -45,6 +45,8 @@ struct Pointer {
     std::string target;
     /// Whether an update deletes the old entry first.
     bool replaces = false;
+    /// What the entry points to, when the server can say whether it exists.
+    TM1API::Path targetEntity;
 };
 
 Pointer pointer_of(const Application& entry, bool patch) {
@@ -53,18 +55,28 @@ Pointer pointer_of(const Application& entry, bool patch) {
         if (entry.URL.empty()) refuse(patch, "The entry has no URL.");
         return EscapeJson(entry.URL);
     };
-    const auto bind_pair = [&](const char* pattern) {
-        const std::vector<std::string> parts = Utils::Split(entry.URL, '/');
+    const auto two_names = [&] {
+        std::vector<std::string> parts = Utils::Split(entry.URL, '/');
         if (parts.size() != 2) refuse(patch, "The entry's URL is not two names with a slash between them.");
-        return TM1API::bind_path(pattern, parts[0], parts[1]);
+        return parts;
     };
 
-    if (kind == "ViewReference") return {kind, "View@odata.bind", bind_pair("Cubes('%s')/Views('%s')"), true};
-    if (kind == "SubsetReference") return {kind, "Subset@odata.bind", bind_pair("Dimensions('%s')/Subsets('%s')")};
+    if (kind == "ViewReference") {
+        constexpr const char* kView = "Cubes('%s')/Views('%s')";
+        const std::vector<std::string> parts = two_names();
+        return {kind, "View@odata.bind", TM1API::bind_path(kView, parts[0], parts[1]), true,
+                TM1API::path(kView, parts[0], parts[1])};
+    }
+    if (kind == "SubsetReference") {
+        const std::vector<std::string> parts = two_names();
+        return {kind, "Subset@odata.bind", TM1API::bind_path("Dimensions('%s')/Subsets('%s')", parts[0], parts[1])};
+    }
     if (kind == "DimensionReference") return {kind, "Dimension@odata.bind", url()};
     if (kind == "ChoreReference") return {kind, "Chore@odata.bind", url()};
     if (kind == "ProcessReference") {
-        return {kind, "Process@odata.bind", TM1API::bind_path("Processes('%s')", working_name(entry, patch)), true};
+        const std::string& process = working_name(entry, patch);
+        return {kind, "Process@odata.bind", TM1API::bind_path("Processes('%s')", process), true,
+                TM1API::path("Processes('%s')", process)};
     }
     if (kind == "Link" || kind == "DocumentReference") return {"Link", "URL", url(), true};
     refuse(patch, format("An entry of the kind [%s] cannot be written.", kind));
@@ -130,7 +142,15 @@ void Application::write(bool patch) const {
     const std::string body =
         format(R"({ "@odata.type": "#ibm.tm1.api.v1.%s", "Name": "%s", "%s": "%s" })", pointer.type,
                EscapeJson(working_name(*this, patch)), pointer.targetKey, pointer.target);
-    if (patch && pointer.replaces) Delete();
+    if (patch && pointer.replaces) {
+        // The new entry can only be posted once the old one is gone: a target that the server would refuse is not to
+        // cost the old one.
+        int status = 0;
+        if (!pointer.targetEntity.empty()) API->get(pointer.targetEntity + "?$select=Name", false, &status);
+        if (status == 404)
+            refuse(patch, format("The entry's target [%s] does not exist.", pointer.targetEntity.Text()));
+        Delete();
+    }
     API->post(build_url(TM1Path) + "/Contents", body);
 }
 

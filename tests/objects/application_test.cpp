@@ -134,6 +134,21 @@ TEST_F(Applications, ReplaceATargetWhenPatched) {
     }
 }
 
+TEST_F(Applications, KeepAReferenceWhoseNewTargetIsMissing) {
+    server.AddProcess(kName);
+    for (const auto& [kind, url] : {std::pair("ViewReference", "Sales/No such view"), {"ProcessReference", ""}}) {
+        Application entry = Entry(kind, kName, "Sales/Sales");
+        entry.Create();
+        const std::string stored = Read(kName).ID;
+        // The process goes, and the reference, named like it, would point nowhere.
+        if (std::string_view(kind) == "ProcessReference") api->ProcessDelete(kName);
+        entry.URL = url;
+        EXPECT_RAISES("ERR_APPLICATION_PATCHFAILED", entry.Patch());
+        EXPECT_EQ(Read(kName).ID, stored) << kind;
+        entry.Delete();
+    }
+}
+
 TEST_F(Applications, SendNothingForAnEntryThatCannotBeWritten) {
     Application garbled = Entry("Document", "n");
     garbled.Data = "AP8N?Chp7";
