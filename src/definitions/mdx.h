@@ -25,4 +25,7 @@ std::string TextMdx(std::string_view text);
 /// without any "[" may have been encoded whole, and is decoded whole.
 std::string DecodeExpression(std::string_view mdx);
 
+/// Whether a query puts a set on its second axis (ON ROWS, ON 1 or ON AXIS(1)), outside names, texts and comments.
+bool HasRowAxis(std::string_view mdx);
+
 }  // namespace Vantrel::Qor::Definitions

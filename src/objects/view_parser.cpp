@@ -41,9 +41,10 @@ void ViewParser::ReadMetadata(Json::Node cellset) {
 
     const Json::Node axes = cellset["Axes"];
     if (axes.Exists()) {
-        parse_axes(axes);
+        const Json::Node rowAxis = second_axis_is_rows(axes) ? axes.At(1) : Json::Node();
+        parse_axes(axes, rowAxis);
         // The server counts the cells only on request; there are always as many as the axes span.
-        const std::uint64_t rows = axes.Size() > 1 ? axes.At(1)["Tuples"].Size() : 1;
+        const std::uint64_t rows = rowAxis.Exists() ? rowAxis["Tuples"].Size() : 1;
         _view.CellCount = static_cast<std::int32_t>(
             std::min<std::uint64_t>(rows * _view.ColumnCount, std::numeric_limits<std::int32_t>::max()));
     }

@@ -29,7 +29,8 @@ public:
     [[noreturn]] void RaiseInconsistent(const Site& site) const;
 
 private:
-    void parse_axes(Json::Node axes);
+    bool second_axis_is_rows(Json::Node axes) const;
+    void parse_axes(Json::Node axes, Json::Node rows);
     void parse_title_dimensions(Json::Node axis);
     void parse_row_dimensions(Json::Node axis);
     void parse_column_dimensions(Json::Node axis);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "definitions/mdx.h"
 #include "foundation/process_wide.h"
 #include "objects/data_cache_interface.h"
 #include "objects/subset.h"
@@ -150,14 +151,23 @@ DataType column_type(const ViewColumn& column) {
 
 }  // namespace
 
-void ViewParser::parse_axes(Json::Node axes) {
-    if (axes.Size() > 2) parse_title_dimensions(axes.At(2));
-    if (axes.Size() > 1) parse_row_dimensions(axes.At(1));
+void ViewParser::parse_axes(Json::Node axes, Json::Node rows) {
+    if (const Json::Node slicer = axes.At(rows.Exists() ? 2 : 1); slicer.Exists()) parse_title_dimensions(slicer);
+    if (rows.Exists()) parse_row_dimensions(rows);
     if (axes.Size() > 0) {
         parse_column_dimensions(axes.At(0));
         build_column_names();
     }
     _view.ColumnCount = static_cast<std::int32_t>(_view.ValueColumns().size());
+}
+
+bool ViewParser::second_axis_is_rows(Json::Node axes) const {
+    if (axes.Size() != 2) return axes.Size() > 2;
+    // A slicer right behind the columns looks like rows of one tuple: its ordinal or the query tells them apart.
+    const Json::Node second = axes.At(1);
+    if (second["Ordinal"].Int32(1) > 1) return false;
+    if (second["Tuples"].Size() != 1 || _defn.ViewType == ViewType::Definition) return true;
+    return _defn.ViewType == ViewType::MDX ? Definitions::HasRowAxis(_defn.MDX) : stored_view_has_rows(_view, _defn);
 }
 
 template <class Dimension>

@@ -142,6 +142,12 @@ std::optional<std::string> first_member(const View& view, const SubsetDefn& entr
     return subset.Members.empty() ? std::nullopt : std::optional(subset.Members.front()->Name);
 }
 
+bool stored_view_has_rows(const View& view, const ViewDefn& defn) {
+    Json::Document stored;
+    api_of(view).ViewGet(stored, defn.CubeName, defn.ViewName, defn.IsPrivate, 1);
+    return stored["MDX"].IsString() ? Definitions::HasRowAxis(stored["MDX"].View()) : stored["Rows"].Size() > 0;
+}
+
 std::shared_ptr<Response> get_named_view_response(const View& view, const ViewDefn& defn) {
     const Path address = TM1API::view_path(defn.CubeName, defn.ViewName, defn.IsPrivate) +
                          "/tm1.Execute?$expand=Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)),"

@@ -18,6 +18,9 @@ TM1API::TM1ODataAPI& api_of(const View& view);
 /// Asks the server for the first element of an MDX set over the entry's hierarchy.
 std::optional<std::string> first_member(const View& view, const Definitions::SubsetDefn& entry, std::string mdx);
 
+/// Asks the server whether the stored view puts anything on rows.
+bool stored_view_has_rows(const View& view, const Definitions::ViewDefn& defn);
+
 std::shared_ptr<TM1API::Response> get_named_view_response(const View& view, const Definitions::ViewDefn& defn);
 std::shared_ptr<TM1API::Response> get_mdx_view_response(const View& view, const Definitions::ViewDefn& defn);
 

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "definitions/mdx.h"
 #include "view_fixture.h"
 
 namespace Vantrel::Qor::Testing {
@@ -12,6 +13,22 @@ Texts names(const Definitions::SubsetDefn& axis) {
     Texts list;
     for (const auto& member : axis.Members) list.push_back(member.Name);
     return list;
+}
+
+TEST(MdxQuery, TellsWhetherItHasRows) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"SELECT {[a].[x]} ON COLUMNS, {[b].[y]} ON ROWS FROM [c]", true},
+        {"select {[a].[x]} on 0, {[b].[y]} on 1 from [c]", true},
+        {"SELECT {[a].[x]} ON AXIS(0), {[b].[y]} ON AXIS ( 1 ) FROM [c]", true},
+        {"SELECT\n{[a].[x]}\tON\nROWS FROM [c]", true},
+        {"SELECT {[a].[x]} ON COLUMNS FROM [c] WHERE ([b].[y])", false},
+        {"SELECT {[a].[on rows]} ON COLUMNS FROM [c ON 1] WHERE ([b].[y]]on rows])", false},
+        {"SELECT {TM1FILTERBYPATTERN({[a].Members}, ' on rows')} ON 0 FROM [c] /* on rows */ // on 1", false},
+        {"-- ON ROWS\nSELECT {[a].[x]} ON COLUMNS FROM [c]", false},
+        {"SELECT {[a].[x]} ON COLUMNS, {[b].[y]} ON ROWSX FROM [c]", false},
+        {"SELECT {[a].[x]} ON COLUMNS FROM [c", false},
+    };
+    for (const auto& [mdx, rows] : cases) EXPECT_EQ(Definitions::HasRowAxis(mdx), rows) << mdx;
 }
 
 TEST(ViewCacheKey, HasItsForm) {

@@ -110,6 +110,64 @@ TEST_F(ViewRead, StoredAndMdxViewsAreExecutedWithoutTellingTheListener) {
     EXPECT_EQ(server.Last("ExecuteMDX").body, Utils::format(R"({ "MDX": "%s" })", mdx->MDX));
 }
 
+TEST_F(ViewRead, SlicerBehindTheColumnsIsNotReadAsRows) {
+    struct Case {
+        std::string mdx;
+        Texts rowDimensions;
+        Texts titles;
+        Texts rows;
+    };
+    const std::vector<Case> cases{
+        {"SELECT {[Month].[Jan],[Month].[Mar]} ON COLUMNS FROM [Plan] WHERE ([Version].[Budget],[City].[Oslo])",
+         {},
+         {"Version=Budget", "City=Oslo"},
+         {"100|"}},
+        {"select {[Month].[Mar]} on 0 from [Plan] where ([City].[Bern])", {}, {"City=Bern"}, {"11.5"}},
+        {"SELECT {[Month].[Jan]} ON 0, {[City].[Oslo]} ON 1 FROM [Plan] WHERE ([Version].[Budget])",
+         {"City"},
+         {"Version=Budget"},
+         {"Oslo|100"}},
+        {"SELECT {[Month].[Jan]} ON COLUMNS, {[Version].[Budget]} ON ROWS FROM [Plan]",
+         {"Version"},
+         {},
+         {"Budget|100"}},
+    };
+    const auto check = [&](const Case& test, const std::shared_ptr<Definitions::ViewDefn>& defn) {
+        const auto view = Read(defn);
+        Texts rowDimensions;
+        for (const auto& dimension : view->RowDimensions) rowDimensions.push_back(dimension->DimName);
+        Texts titles;
+        for (const auto& title : view->TitleDimensions) titles.push_back(title->DimName + "=" + title->Member->Name);
+        EXPECT_EQ(rowDimensions, test.rowDimensions);
+        EXPECT_EQ(titles, test.titles);
+        EXPECT_EQ(RowsOf(*view), test.rows);
+        EXPECT_EQ(view->RowCount, 1);
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].mdx);
+        auto defn = Define("Plan", {}, {});
+        defn->ViewType = ViewType::MDX;
+        defn->MDX = cases[i].mdx;
+        check(cases[i], defn);
+        // Stored, the view is executed by its name alone, and the server is asked what it holds.
+        defn->ViewName = "Q" + std::to_string(i);
+        defn->IsPrivate = i % 2 == 1;
+        NewView()->CreateView(defn);
+        defn = Define("Plan", {}, {});
+        defn->ViewName = "Q" + std::to_string(i);
+        defn->IsPrivate = i % 2 == 1;
+        defn->ViewType = ViewType::ServerView;
+        check(cases[i], defn);
+    }
+
+    auto native = Define("Plan", {}, {Axis("Month", {"Jan", "Mar"})}, {Axis("City", {"Rome"})});
+    NewView()->CreateView(native);
+    native->ViewType = ViewType::ServerView;
+    native->Columns.clear();
+    native->Titles.clear();
+    check({"native", {}, {"City=Rome"}, {"6|15.5"}}, native);
+}
+
 TEST_F(ViewRead, TitleIsTheFirstMemberOfItsSet) {
     const std::vector<std::pair<Definitions::ViewSubsetDefn, std::string>> cases{
         {Axis("Version"), "Actual"},
@@ -218,6 +276,16 @@ TEST(ViewParse, CellsKeepTheirTypesAndTheLastRowMayBeShort) {
     cell.SetValue({});
     cell.SetValue({});
     EXPECT_EQ(cell.InitialValue().FormattedValue + cell.Value().FormattedValue, "10%");
+}
+
+TEST(ViewParse, AxisNumberedAsTheSlicerHoldsTheTitles) {
+    std::string body = cellset(kRow, R"j({"Value": 1}, {"Value": 2})j");
+    body.insert(body.find(R"j({"Hierarchies": [{"Name": "R"}])j") + 1, R"j("Ordinal": 2, )j");
+    const auto view = parse(body);
+    EXPECT_TRUE(view->RowDimensions.empty());
+    ASSERT_EQ(view->TitleDimensions.size(), 1);
+    EXPECT_EQ(view->TitleDimensions[0]->Member->Name, "r");
+    EXPECT_THAT(RowsOf(*view), ElementsAre("1|2"));
 }
 
 TEST(ViewParse, BadRepliesGiveAResultOrAClearError) {
