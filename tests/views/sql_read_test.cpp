@@ -137,6 +137,22 @@ TEST_F(SqlRead, WholePagedAndBatchedReadsAgree) {
     EXPECT_FALSE(defn->IsFlattened);
 }
 
+TEST_F(SqlRead, SeveralDimensionsOnEachAxisAgreeAtEveryBatchSize) {
+    defn = Define("Plan", {Axis("City", SubsetType::ServerSubset, "Leaves"), Axis("Version")},
+                  {Axis("Month", {"Jan", "Feb", "Mar", "Note"})});
+    defn->SuppressZerosOnColumns = true;
+    const Texts expected{"Oslo|Actual|1|10.5|cold", "Oslo|Budget|100||",   "Bern|Actual|2|11.5|", "Lima|Actual|4|13.5|",
+                         "Quito|Actual|5|14.5|",    "Rome|Actual|6|15.5|", "Nice|Actual|7|16.5|"};
+    EXPECT_EQ(RowsOf(*Read(defn)), expected);
+    for (const int batchSize : {0, 1, 2, 3, 6, 7, 8}) {
+        SCOPED_TRACE(batchSize);
+        SetBatchSize(batchSize);
+        EXPECT_EQ(Query().rows, expected);
+        EXPECT_EQ(Query("SELECT * FROM V", {.Top = 3, .Skip = 2}).rows,
+                  Texts(expected.begin() + 2, expected.begin() + 5));
+    }
+}
+
 TEST_F(SqlRead, StatementsThatNeedTheWholeViewAreNotBatched) {
     SetBatchSize(4);
     const std::vector<std::tuple<std::string, std::size_t, Texts>> cases{
