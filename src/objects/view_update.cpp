@@ -83,6 +83,8 @@ void append_updates(std::string& body, const View& view, bool clear) {
         for (std::size_t position = 0; position < row.Columns.size(); ++position) {
             view.check_abort(Section::Views);
             const ViewColumnData& cell = row.Columns[position];
+            // A cell that came back empty and was left so has nothing to write, and no text that a number takes.
+            if (!clear && cell.Value().DataType == DataType::Null && cell.Value().FormattedValue.empty()) continue;
             const bool clears_cell = clear || cell.Value().FormattedValue.empty();
             std::string& updates = clears_cell ? clears : values;
             if (!updates.empty()) updates += ',';

@@ -87,6 +87,20 @@ TEST_F(ViewWrite, ViewThatWasReadCanBeWrittenBack) {
     EXPECT_EQ(RowsOf(*Read(defn)), (Texts{"Oslo|1|2|3|4", "Bern|5|6|7|8"}));
 }
 
+TEST_F(ViewWrite, ColumnsOnlyQueryWritesBackThroughItsSlicerAndLeavesEmptyCellsAlone) {
+    const auto defn = Define("Plan", {}, {});
+    defn->ViewType = ViewType::MDX;
+    defn->MDX =
+        "SELECT {[Month].[Jan],[Month].[Feb],[Month].[Mar]} ON COLUMNS FROM [Plan] "
+        "WHERE ([Version].[Budget],[City].[Bern])";
+    const auto view = Read(defn);
+    ASSERT_EQ(RowsOf(*view), Texts{"||"});
+    view->RowSet->StructuredRows[0].Columns.at(2).SetValue(text("8.25"));
+    view->WriteView(nullptr);
+    EXPECT_EQ(RowsOf(*Read(defn)), Texts{"||8.25"});
+    EXPECT_EQ(server.Cube("Plan").Get({"Bern", "Budget", "Mar"}), Value(8.25));
+}
+
 TEST_F(ViewWrite, ViewWithoutColumnDimensionsOrRowsSendsValidJson) {
     const auto view = BuildView();
     view->WriteView(nullptr);
