@@ -95,6 +95,23 @@ TEST_F(Sessions, EveryVerbRenewsAnExpiredSessionAndRepeatsItself) {
     }
 }
 
+// A write that the server refused for want of a session goes out once more whatever became of the login, and is
+// neither lost nor carried out twice.
+TEST_F(Sessions, WriteIsDoneOnceWhenTheRenewalFails) {
+    server.ExpireSessions();
+    server.Inject(Next("Configuration"), Fault::Unavailable);
+    api->CubeRuleCreate("Sales", "# once");
+    EXPECT_EQ(server.Read("Cubes('Sales')/Rules"), "# once");
+    EXPECT_THAT(server.Lines(), ElementsAre("PATCH Cubes('Sales')", "GET Configuration", "PATCH Cubes('Sales')"));
+    EXPECT_EQ(server.Requests().front().status, 401);
+    EXPECT_EQ(server.Last().user, standin::kUser);
+
+    EXPECT_TRUE(api->IsConnected(true));
+    server.ClearLog();
+    EXPECT_EQ(api->CubeRuleGet("Sales"), "# once");
+    EXPECT_EQ(server.Last().Header("Authorization"), "");
+}
+
 TEST_F(Sessions, RefusalThatNoRenewalCuresRaises) {
     server.Script(standin::Every("DELETE"), {.status = 401});
     EXPECT_EQ(ErrorOf([&] { api->CubeDelete("Sales"); }).details, "Response status: Unauthorized.");
