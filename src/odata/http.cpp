@@ -6,6 +6,7 @@
 
 #include "foundation/escape.h"
 #include "foundation/names.h"
+#include "foundation/strings.h"
 #include "odata/gzip.h"
 #include "odata/masking.h"
 #include "platform/files.h"
@@ -18,17 +19,21 @@ constexpr const char* kCaFile = "ca-bundle.crt";
 // Negative, so that no code that libcurl has or gains means the same.
 constexpr int kHeaderFailed = -1;
 
-/// Room for the reply that is arriving, so that it need not be moved as it grows. Room that stays unused is never
-/// touched and so costs nothing.
+/// Room for the reply that is arriving, so that it need not be moved as it grows.
 std::size_t expected_size(CURL* handle) {
     constexpr curl_off_t kMost = curl_off_t{256} << 20;  // The announced length comes from outside.
-    constexpr curl_off_t kGzipRatio = 32;
-
     curl_off_t announced = 0;
     curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    curl_header* encoding = nullptr;
-    const bool packed = curl_easy_header(handle, "Content-Encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK;
-    return std::min(std::clamp(announced, curl_off_t{0}, kMost) * (packed ? kGzipRatio : 1), kMost);
+    return static_cast<std::size_t>(std::clamp(announced, curl_off_t{0}, kMost));
+}
+
+/// The reply's Content-Encoding in lower case; empty when there is none.
+std::string content_encoding(CURL* handle) {
+    curl_header* header = nullptr;
+    if (curl_easy_header(handle, "Content-Encoding", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
+    std::string value = Utils::ToLower(header->value);
+    Utils::trim(value);
+    return value;
 }
 
 CURL* new_handle() {
@@ -47,7 +52,8 @@ CURL* new_handle() {
 Http::Http(std::stop_token stop) : _stop(std::move(stop)), _handle(new_handle()) {
     if (!_handle) _error = CURLE_FAILED_INIT;
     SetOpt(CURLOPT_NOSIGNAL, 1L);
-    SetOpt(CURLOPT_ACCEPT_ENCODING, "gzip");
+    // The reply is unpacked here rather than by libcurl, which takes a compressed body that was cut off for whole.
+    SetOpt(CURLOPT_ACCEPT_ENCODING, "gzip").SetOpt(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     SetOpt(CURLOPT_ERRORBUFFER, _errorBuffer.data());
     SetOpt(CURLOPT_WRITEDATA, this).SetOpt(CURLOPT_WRITEFUNCTION, on_body);
 }
@@ -71,9 +77,7 @@ Http& Http::AddHeader(const std::string& line) {
     const bool oneLine = line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
     curl_slist* const list = oneLine ? curl_slist_append(_headerList.get(), line.c_str()) : nullptr;
     if (!list) {
-        _error = kHeaderFailed;
-        ("Failed to set header: '" + line.substr(0, line.find(':')) + "'")
-            .copy(_errorBuffer.data(), CURL_ERROR_SIZE - 1);
+        fail(kHeaderFailed, "Failed to set header: '" + line.substr(0, line.find(':')) + "'");
     } else if (!_headerList) {
         _headerList.reset(list);
     }
@@ -129,8 +133,30 @@ Http& Http::upload() {
 Http& Http::perform() {
     SetOpt(CURLOPT_HTTPHEADER, _headerList.get());
     if (!HasError()) _error = transfer();
+    if (!HasError()) unpack();
     if (_trace) _trace->Finish(_body, _reply);
     return *this;
+}
+
+void Http::unpack() {
+    const std::string encoding = content_encoding(_handle.get());
+    if (encoding.empty() || encoding == "identity") return;
+
+    const bool known = encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+    std::optional<std::string> text = known ? GzipDecompress(_reply) : std::nullopt;
+    if (text) {
+        _reply = std::move(*text);
+        return;
+    }
+    _reply.clear();
+    fail(CURLE_BAD_CONTENT_ENCODING,
+         known ? "The compressed reply is cut off or damaged" : "The reply is in an unknown encoding: " + encoding);
+}
+
+void Http::fail(int error, const std::string& text) {
+    _error = error;
+    _errorBuffer.fill('\0');
+    text.copy(_errorBuffer.data(), CURL_ERROR_SIZE - 1);
 }
 
 // What curl_easy_perform does, except that its wait can be broken off from another thread.

@@ -91,6 +91,9 @@ private:
     Http& upload();
     Http& perform();
     CURLcode transfer();
+    /// Unpacks a compressed reply in place; a body that is cut off or damaged is a failure.
+    void unpack();
+    void fail(int error, const std::string& text);
 
     std::stop_token _stop;
     int _error = CURLE_OK;

@@ -1,3 +1,6 @@
+#define ZLIB_CONST
+#include <zlib.h>
+
 #include "client_fixture.h"
 #include "foundation/config.h"
 #include "foundation/trace_log.h"
@@ -92,6 +95,58 @@ TEST_F(Requests, HalfAReplyIsNeverAnAnswer) {
         int status = -1;
         EXPECT_EQ(*api->get("Cubes", false, &status), "");
         EXPECT_EQ(status, 0);
+    }
+}
+
+/// `text` in one gzip member, as a server packs a reply.
+std::string Gzip(const std::string& text) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<const Bytef*>(text.data());
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// Without a length or chunks, only the compressed data itself can tell that a reply is whole.
+TEST_F(Requests, ACompressedReplyCutOffIsNeverAnAnswer) {
+    const std::string content = Utils::RandomString(100'000);
+    const std::string packed = Gzip(content);
+    const std::string document = "Applications/Plans/Budget.blob";
+    const struct {
+        std::string body;
+        const char* encoding;
+        const char* expected;  ///< The content read, or the error's code.
+    } cases[] = {
+        {packed, "gzip", "whole"},
+        {packed + std::string(1, '\0'), "gzip", "whole"},
+        {packed + Gzip("and more"), "gzip", "whole and more"},
+        {packed.substr(0, packed.size() / 2), "gzip", "ERR_HTTP"},
+        {packed.substr(0, packed.size() - 1), "gzip", "ERR_HTTP"},
+        {"not gzip at all", "gzip", "ERR_HTTP"},
+        {packed, "br", "ERR_HTTP"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.expected);
+        server.Script(Next(), {.body = row.body,
+                               .content_type = "application/octet-stream",
+                               .headers = {{"Content-Encoding", row.encoding}}});
+        std::string read;
+        const Utils::Error error = ErrorOf([&] { read = *api->ApplicationDocumentGet(document, true); });
+        const std::string expected = row.expected;
+        if (expected == "whole") {
+            EXPECT_EQ(read, content);
+        } else if (expected == "whole and more") {
+            EXPECT_EQ(read, content + "and more");
+        } else {
+            EXPECT_EQ(error.code, expected);
+            EXPECT_EQ(read, "");
+        }
     }
 }
 
