@@ -40,6 +40,17 @@ int stringICompare(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+bool SameServerName(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;; ++i, ++j) {
+        while (i < a.size() && a[i] == ' ') ++i;
+        while (j < b.size() && b[j] == ' ') ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (ToLower(a[i]) != ToLower(b[j])) return false;
+    }
+}
+
 std::string replaceString(std::string_view text, std::string_view search, std::string_view replacement) {
     if (search.empty()) return std::string(text);
     std::string out;

@@ -48,6 +48,8 @@ int stringICompare(std::string_view a, std::string_view b);
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && stringICompare(a, b) == 0;
 }
+/// Whether the server takes the two for one name: it ignores blanks and letter case.
+bool SameServerName(std::string_view a, std::string_view b);
 
 /// Inserted text is not searched again; an empty search text replaces nothing.
 std::string replaceString(std::string_view text, std::string_view search, std::string_view replacement);

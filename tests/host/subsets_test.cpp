@@ -51,7 +51,8 @@ TEST_F(Subsets, MembersCarryTypedAttributesAndRelativesWithAndWithoutTheCache) {
     const auto defn = Defn("Region", {"France", "Kenya"});
     defn->Caption = "Code";
     defn->IncludeHierarchy = true;
-    for (const char* name : {"Stores", "Currency", "MemberType", "MemberIndex", "ParentID"}) {
+    // "cur rency" is how a host may spell the server's "Currency": the server takes it for the same name.
+    for (const char* name : {"Stores", "Currency", "MemberType", "MemberIndex", "ParentID", "STORES", "cur rency"}) {
         Append(defn->Attributes).Name = name;
     }
     for (const bool cached : {false, true}) {
@@ -63,6 +64,9 @@ TEST_F(Subsets, MembersCarryTypedAttributesAndRelativesWithAndWithoutTheCache) {
         EXPECT_EQ(Named(france.Attributes, "Stores")->Value.ToDouble(), 12);
         EXPECT_EQ(Named(france.Attributes, "Stores")->DataType, QorAttributeType::Numeric);
         EXPECT_EQ(Named(france.Attributes, "Currency")->Value, "EUR");
+        EXPECT_EQ(Named(france.Attributes, "STORES")->Value.ToDouble(), 12);
+        EXPECT_EQ(Named(france.Attributes, "STORES")->DataType, QorAttributeType::Numeric);
+        EXPECT_EQ(Named(france.Attributes, "cur rency")->Value, "EUR");
         EXPECT_EQ(Named(france.Attributes, "MemberIndex")->Value, france.Index);
         EXPECT_EQ(Named(france.Attributes, "ParentID")->Value, "Europe");
         EXPECT_THAT(IdsOf(france.Hierarchy), ElementsAre("World", "Europe"));

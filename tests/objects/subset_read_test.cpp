@@ -126,6 +126,10 @@ TEST_F(SubsetRead, GivesTheSameMembersWholeAndInPages) {
         {with(stored, [](auto& d) { d.DisplayDepth = true, d.Attributes.emplace_back("Size"); }),
          {},
          "b:#1.5 A:#0 c:#4"},
+        // The server takes names that differ in blanks and letter case for one.
+        {with(stored, [](auto& d) { d.Attributes.emplace_back("SIZE"), d.Attributes.emplace_back("co de"); }),
+         {},
+         "b:#1.5:bee A:#0: c:#4:"},
         {list, {}, "d c d A b"},
         {list, {.Top = 3, .Skip = 1}, "c d A"},
         {list, {.Skip = 5}, ""},
