@@ -170,7 +170,8 @@ void Member::parse(const SubsetDefn& defn, Json::Node element, bool allAttribute
         add(*this, kIndex, static_cast<std::uint64_t>(Index));
         add_all(*this, values);
     } else {
-        if (const Json::Node caption = caption_among(values, defn); caption.IsString()) Caption = caption.View();
+        // An element without a value for the caption attribute is shown by the caption it already has.
+        if (const std::string_view caption = caption_among(values, defn).View(); !caption.empty()) Caption = caption;
         add_requested(*this, defn, values, attributeTypes);
     }
 }

@@ -49,6 +49,8 @@ TEST(Member, TakesItsCaptionFromTheBestSource) {
         {"Text", R"({"Name": "n", "Caption": "c", "Text": "t"})", "t"},
         {"Text", R"({"Name": "n", "Text": "t", "Attributes": {"text": "a"}})", "a"},
         {"Text", R"({"Name": "n", "Text": 1, "Caption": null, "Attributes": {"Text": 2}})", "n"},
+        {"Text", R"({"Name": "n", "Attributes": {"Text": ""}})", "n"},
+        {"Text", R"({"Name": "n", "Text": "t", "Attributes": {"te xt": ""}})", "t"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(asking_for({}, c.caption), c.element).Caption, c.expected) << c.element;
