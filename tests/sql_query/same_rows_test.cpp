@@ -36,6 +36,8 @@ constexpr const char* kStatements[] = {
     "SELECT Region, SUM(Revenue) AS total FROM Sales GROUP BY Region HAVING total > 1100000 ORDER BY total DESC LIMIT "
     "3",
     "SELECT COUNT(*), SUM(Units) FROM Sales WHERE Region LIKE 'none%'",
+    // Consolidations that the view leaves out would be counted with their children.
+    "SELECT COUNT(*), SUM(Units) FROM Sales WHERE Region LIKE '%' AND Product LIKE '%e%'",
     "SELECT * FROM Sales LIMIT 3",
     "SELECT * FROM Sales LIMIT 0",
     "SELECT * FROM Sales LIMIT 3 OFFSET 200",

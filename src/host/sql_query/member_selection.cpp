@@ -3,7 +3,9 @@
 #include <unordered_set>
 
 #include "definitions/mdx.h"
+#include "definitions/subset_defn.h"
 #include "foundation/strings.h"
+#include "host/copy_definitions.h"
 
 namespace Vantrel::Qor {
 
@@ -31,10 +33,13 @@ std::optional<MemberSelection> MemberSelection::OfSetText(std::string text) {
     return std::nullopt;
 }
 
-MemberSelection MemberSelection::OfPattern(const QorDimensionDefn& dimension, const std::string& pattern) {
+MemberSelection MemberSelection::OfPattern(const QorDimensionDefn& dimension, const std::string& pattern,
+                                           bool withinPublished) {
     const std::string hierarchy = Definitions::ShortHierarchyMdx(dimension.Name, dimension.HierarchyName);
     // Members lists an element once under each of its parents, which is right only if the published view does so too.
-    const std::string set = selects_all_members(dimension) ? hierarchy + ".Members" : "TM1SubsetAll(" + hierarchy + ")";
+    std::string set = selects_all_members(dimension) ? hierarchy + ".Members" : "";
+    if (set.empty() && withinPublished) set = Managed::CopyDimensionDefn(dimension).GetMDX();
+    if (set.empty()) set = "TM1SubsetAll(" + hierarchy + ")";
     return {.method = MemberSelectionMethod::MDX,
             .value = "TM1FILTERBYPATTERN(" + set + ", " + Definitions::TextMdx(replaceString(pattern, "%", "*")) + ")",
             .isPattern = true,

@@ -21,7 +21,10 @@ struct MemberSelection {
 
     /// What a text such as "mdx:{...}" or "subset:Top10" selects; none for any other text.
     static std::optional<MemberSelection> OfSetText(std::string text);
-    static MemberSelection OfPattern(const QorObjects::QorDimensionDefn& dimension, const std::string& pattern);
+    /// With `withinPublished`, only members that the dimension's published selection holds can match; else any of its
+    /// members can, consolidations too.
+    static MemberSelection OfPattern(const QorObjects::QorDimensionDefn& dimension, const std::string& pattern,
+                                     bool withinPublished);
     /// Keeps each member once.
     static MemberSelection OfMembers(std::vector<std::string> names);
 

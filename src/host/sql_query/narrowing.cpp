@@ -212,7 +212,10 @@ private:
         if (term.isOperator(OP_LIKE)) {
             const auto pattern = constant_of(*term.operand2);
             if (!pattern) return std::nullopt;
-            return on_the_rows(Choice{dimension, MemberSelection::OfPattern(*dimension->defn, *pattern)});
+            // On the rows a pattern keeps to the published members, as the database would over the view's rows:
+            // consolidations that the view leaves out would be counted twice with their children.
+            const bool onTheRows = dimension->axis == Axis::Rows;
+            return on_the_rows(Choice{dimension, MemberSelection::OfPattern(*dimension->defn, *pattern, onTheRows)});
         }
 
         std::vector<std::string> names;
