@@ -30,6 +30,7 @@ constexpr const char* kStatements[] = {
     "'%Bike'",
     "SELECT COUNT(*) FROM Sales WHERE NOT Region IN ('Kenya') AND Region NOT IN ('Japan') AND Product <> ''",
     "SELECT COUNT(*) FROM Sales WHERE Region = ''",
+    "SELECT COUNT(*) FROM Sales WHERE Revenue > '100000' OR Units = '10'",
     "SELECT COUNT(*) FROM Sales WHERE Year IN (2018, 2019, 2020) AND Year > 2018",
     "SELECT SUM(Units) FROM Sales WHERE Region LIKE 'fr%' AND Product LIKE '%bike'",
     "SELECT * FROM Sales WHERE Region LIKE '%d''Iv%' AND Product LIKE '%?'",

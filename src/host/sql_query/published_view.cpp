@@ -111,7 +111,7 @@ void PublishedView::mark_comparisons(std::vector<sql::ViewColumn>& announced) co
     for (std::size_t i = 0; i < announced.size(); ++i) {
         const bool isDimension = dimensions.contains(name_key(columns[i].name));
         const bool isNumeric = Utils::EqualsIgnoringCase(columns[i].type, "Numeric");
-        announced[i].textsAreNumbers = isNumeric && !isDimension;
+        announced[i].textsAreNumbers = announced[i].holdsNumbers = isNumeric && !isDimension;
         announced[i].holdsNames = isDimension && !isNumeric;
     }
 }

@@ -49,6 +49,25 @@ std::string formula_to_sql(const std::string& formula, const std::vector<std::st
     return hasParentheses || (hasColumn && !hasOtherWord) ? "(" + formula + ")" : Utils::QuoteSqlText(formula);
 }
 
+/// Arithmetic answers a number or NULL, whatever its columns hold, but has no affinity of its own in SQLite.
+bool is_arithmetic(const std::string& formula, const std::vector<std::string>& columns) {
+    bool hasColumn = false;
+    bool hasOperator = false;
+    for (const Piece& piece : piecesOf(formula)) {
+        if (piece.kind == Piece::Kind::Space) continue;
+        if (piece.kind == Piece::Kind::Word) {
+            if (Utils::IsDigit(piece.text.front())) continue;
+            if (!isOneOf(piece.text, columns)) return false;
+            hasColumn = true;
+        } else if (piece.kind != Piece::Kind::Other || piece.text.find_first_of("+-*/%().") != 0) {
+            return false;
+        } else {
+            hasOperator = hasOperator || piece.text.find_first_of("+-*/%") == 0;
+        }
+    }
+    return hasColumn && hasOperator;
+}
+
 std::string limit_to_sql(const LimitDescription& limit) {
     return " LIMIT " + std::to_string(limit.limit) +
            (limit.offset >= 0 ? " OFFSET " + std::to_string(limit.offset) : "");
@@ -159,10 +178,10 @@ Builder::Table Builder::view_table(const std::string& name, const std::string& s
         if (column.underStar) table.starColumns.push_back({column.name});
         if (column.source || column.isEmpty) usable.push_back({column.name});
         if (!column.source && !column.underStar) continue;
-        std::string value = column.source
-                                ? formula_to_sql(mapColumnName(*column.source, _bindings.columnMap), columns_of(stored))
-                                : "NULL";
-        if (column.textsAreNumbers) value = "CAST(" + value + " AS REAL)";
+        const std::string formula = column.source ? mapColumnName(*column.source, _bindings.columnMap) : "";
+        std::string value = column.source ? formula_to_sql(formula, columns_of(stored)) : "NULL";
+        const bool isArithmetic = column.holdsNumbers && is_arithmetic(formula, columns_of(stored));
+        if (column.textsAreNumbers || isArithmetic) value = "CAST(" + value + " AS REAL)";
         if (column.holdsNames && value.starts_with('(')) value = "CAST(" + value + " AS TEXT)";
         items.push_back(value + " AS " + QuoteSqlName(column.name));
     }

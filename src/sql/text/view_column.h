@@ -17,6 +17,8 @@ struct ViewColumn {
     bool isEmpty = false;
     /// Where the source holds texts, they are numbers and are to be compared and sorted as such.
     bool textsAreNumbers = false;
+    /// It shows numbers, so a formula that fills it by arithmetic is compared as a number (`Revenue > '100'`).
+    bool holdsNumbers = false;
     /// It shows a dimension, so it is compared as a text (`Year = 2019`) even where a formula fills it.
     bool holdsNames = false;
 };
