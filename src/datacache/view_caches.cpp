@@ -62,7 +62,7 @@ std::string ViewCacheKey(const Objects::ViewRequestContext& context, ViewScope s
 
 ViewIdentity ViewIdentity::Of(const Objects::ViewRequestContext& context, ViewScope scope) {
     const bool session = scope == ViewScope::Session;
-    const Pylora::LibrarySettings settings = Pylora::GetLibrarySettings();
+    const Pylora::LibrarySettings& settings = context.Settings;
     return {
         .scope = scope,
         .key = ViewCacheKey(context, scope),

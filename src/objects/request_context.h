@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/object_base.h"
+#include "foundation/process_wide.h"
 #include "foundation/query_options.h"
 #include "sql/text/view_column.h"
 
@@ -67,6 +68,9 @@ public:
     std::string CellsetId;
     /// On return, the rows of the whole cellset.
     std::int32_t RowCount = 0;
+    /// The library settings that the read goes by from start to end, even if they change meanwhile: a cached table
+    /// is kept under the column names it was written with. The read takes them as it begins.
+    Pylora::LibrarySettings Settings = Pylora::GetLibrarySettings();
 
     const std::shared_ptr<Definitions::ViewDefn>& Defn() const { return _defn; }
     void Defn(std::shared_ptr<Definitions::ViewDefn> defn) { _defn = std::move(defn); }

@@ -268,7 +268,7 @@ void ViewParser::parse_column_dimensions(Json::Node axis) {
 }
 
 void ViewParser::build_column_names() {
-    const Pylora::LibrarySettings settings = Pylora::GetLibrarySettings();
+    const Pylora::LibrarySettings settings = _view.Context ? _view.Context->Settings : Pylora::GetLibrarySettings();
     for (const auto& column : _view.ValueColumns()) {
         std::vector<std::string> names;
         std::vector<std::string> captions;

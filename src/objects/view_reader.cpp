@@ -137,6 +137,7 @@ ViewReader::ViewReader(View& view)
 
 void ViewReader::get_view() {
     const QueryOptions& options = _context.Options;
+    _context.Settings = Pylora::GetLibrarySettings();
     _view.ViewName = _defn->ViewName;
     if (!_view.RowSet) _view.RowSet = std::make_shared<ViewRowSet>();
     _view._cellsetOrigin = cellset_origin(api_of(_view), *_defn);
@@ -157,7 +158,7 @@ void ViewReader::get_view() {
         return _view.parse(*_defn, *get_named_view_response(_view, *_defn), {});
     if (_defn->ViewType == ViewType::MDX) return _view.parse(*_defn, *get_mdx_view_response(_view, *_defn), {});
 
-    const std::int32_t batchSize = Pylora::GetLibrarySettings().ViewBatchSize;
+    const std::int32_t batchSize = _context.Settings.ViewBatchSize;
     const bool needsWholeView = _context.Statement() && HasGroupingOrOrdering(*_context.Statement());
     if (batchSize > 0 && _view.Writer && !options.MetadataOnly && !needsWholeView) {
         read_in_batches(batchSize);

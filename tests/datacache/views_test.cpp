@@ -103,6 +103,39 @@ TEST_F(ViewsTest, SwitchingTheSessionCacheOffStopsServingAndKeeping) {
     EXPECT_THAT(Tables(), SizeIs(1));
 }
 
+TEST_F(ViewsTest, AnEntryKeepsTheSeparatorsThatItsColumnsWereNamedWith) {
+    ViewDefn view = Sales();
+    view.Columns.push_back(Listing<Definitions::ViewColumnDefn>("Year", {"2019"}));
+    view.Titles.clear();
+    const auto separator = [](const char* text) {
+        Pylora::LibrarySettings settings;
+        settings.ColumnNameSeparator = text;
+        Pylora::SetLibrarySettings(settings);
+    };
+    // The names of the columns that the read answers with, after which the separator may change.
+    const auto columns = [&](const char* next = nullptr) {
+        std::string names;
+        Select(view, [&](Context& context) {
+            context.Listener()->Callback = [&, next](const auto& read, const QueryOptions&) {
+                const auto table =
+                    Database().RunQuery("SELECT * FROM " + Utils::QuoteSqlName(read->Writer()->ViewName()));
+                Names shown = table.columns;
+                std::erase_if(shown, [](const std::string& name) { return name.starts_with("__batch_num_"); });
+                names = Utils::Join(shown, " ");
+                if (next) separator(next);
+            };
+        });
+        return names;
+    };
+    Start();
+    separator("_");
+    EXPECT_EQ(columns("__"), "Region Units_2019");
+    EXPECT_EQ(columns(), "Region Units__2019");
+    EXPECT_EQ(Requests([&] { EXPECT_EQ(columns(), "Region Units__2019"); }), 0);
+    separator("_");
+    EXPECT_EQ(Requests([&] { EXPECT_EQ(columns(), "Region Units_2019"); }), 0);
+}
+
 TEST_F(ViewsTest, PagedAndMetadataReadsNeitherEnterNorUseTheCache) {
     Start();
     const auto partialReads = [&] {
