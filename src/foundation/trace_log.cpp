@@ -83,8 +83,12 @@ void TraceLog::ReadConfig(const Utils::Config& config) {
     const bool daily = older ? config.GetBool(key("EnableSplitByDay"))
                              : Utils::EqualsIgnoringCase(config.GetString(key("LogType")), "Daily");
     _settings.Output = daily ? OutputType::Daily : OutputType::Rotating;
-    if (!daily) _settings.MaximumSizeMB = config.GetInt(key("MaximumLogSize"), kDefaultSizeMB);
-    if (!daily && !older) _settings.MaximumFiles = config.GetInt(key("MaximumLogFiles"), kDefaultFiles);
+    // The host's configuration object stores the rotation numbers under names of its own.
+    const auto rotation = [&](const char* name, const char* hostName, std::int64_t fallback) {
+        return config.GetInt(key(name), config.GetInt(key(hostName), fallback));
+    };
+    if (!daily) _settings.MaximumSizeMB = rotation("MaximumLogSize", "RotationMaxSizeMB", kDefaultSizeMB);
+    if (!daily && !older) _settings.MaximumFiles = rotation("MaximumLogFiles", "RotationMaxFiles", kDefaultFiles);
     if (_settings.MaximumSizeMB == 0) _settings.MaximumSizeMB = kDefaultSizeMB;
     _settings.ShowMemory = config.GetBool(older ? flag_key("Memory") : key("ShowMemory"));
 

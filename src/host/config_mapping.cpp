@@ -114,6 +114,13 @@ constexpr Key<CachedObject> kCachedObjectKeys[] = {
     {"TimeToLive", &CachedObject::TTL},
 };
 
+/// The names under which the log itself stores its rotation numbers. Where both names are present, these are the
+/// numbers that the log uses.
+constexpr std::pair<const char*, std::int32_t QorConfig::*> kLogRotationKeys[] = {
+    {"Configuration/Logging/MaximumLogSize", &QorConfig::RotationMaxSizeMB},
+    {"Configuration/Logging/MaximumLogFiles", &QorConfig::RotationMaxFiles},
+};
+
 constexpr Key<QorConfig> kProxyKeys[] = {
     {"ProxyUrl", &QorConfig::Proxy},
     {"TM1WebURL", &QorConfig::TM1WebUrl},
@@ -321,6 +328,9 @@ std::shared_ptr<QorConfig> ReadConfig(const Utils::Config& config) {
     auto host = std::make_shared<QorConfig>();
     const Reader reader(config);
     reader.Read({}, kGeneralKeys, *host);
+    for (const auto& [path, field] : kLogRotationKeys) {
+        (*host).*field = static_cast<std::int32_t>(config.GetInt(path, (*host).*field));
+    }
     reader.Read(kFlags, kFlagKeys, *host->TraceSettings);
     reader.Read(kCache, kCacheKeys, *host->CacheSettings);
     reader.Read(connection, kProxyKeys, *host);

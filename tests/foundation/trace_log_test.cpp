@@ -150,6 +150,14 @@ TEST_F(TraceLogTest, NamesFilesBySizeOrByDay) {
                 testing::Contains(testing::MatchesRegex("log_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}.txt")));
 }
 
+TEST_F(TraceLogTest, RotatesAtTheSizeThatTheHostsConfigurationGives) {
+    Start(Utils::format(R"("Format": "csv", "RotationMaxSizeMB": 1, "RotationMaxFiles": 1, "LogFile": "%s")",
+                        folder.Path("Log")));
+    for (int i = 0; i < 6; ++i) log->Write(kSite, Level::Error, Section::Views, std::string(400000, 'x'), "big");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("Log.1.csv")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("Log.2.csv")));
+}
+
 TEST_F(TraceLogTest, OnlyOneLogHasItsFilesOpen) {
     Start(R"("Format": "csv")");
     EXPECT_THAT([&] { TraceLog().Initialize(config); },

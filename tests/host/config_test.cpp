@@ -86,6 +86,20 @@ TEST(ConfigNet, MissingAndUnreadableKeysGiveTheDefaults) {
     EXPECT_FALSE(config->CacheSettings->Global);
 }
 
+TEST(ConfigNet, ReadsTheRotationThatTheLogStoredUnderItsOwnNames) {
+    const std::tuple<const char*, std::int32_t, std::int32_t> cases[] = {
+        {R"("MaximumLogSize": 7, "MaximumLogFiles": 2)", 7, 2},
+        {R"("MaximumLogSize": 7, "RotationMaxSizeMB": 9, "RotationMaxFiles": 3, "MaximumLogFiles": 2)", 7, 2},
+        {R"("RotationMaxSizeMB": 9, "RotationMaxFiles": 3)", 9, 3},
+        {R"("LogType": "Rotating")", 100, 5},
+    };
+    for (const auto& [logging, size, files] : cases) {
+        const auto config =
+            ConfigNet(std::string(R"({"Configuration": {"Logging": {)") + logging + "}}}").GetQorConfig();
+        EXPECT_EQ(std::pair(config->RotationMaxSizeMB, config->RotationMaxFiles), std::pair(size, files)) << logging;
+    }
+}
+
 TEST(ConfigNet, SecuredKeysChangeOnlyWithTheOverride) {
     ConfigNet config(kDocument);
     const auto changed = config.GetQorConfig();
