@@ -83,7 +83,7 @@ public:
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const QorColumn& cell = Required(cells[k], "A column of a row");
             const std::string key = MarshalManagedString(cell.ID.empty() ? cell.Name : cell.ID);
-            if (cell.Value.IsNull() && labels_row_dimension(key)) continue;
+            if (labels_row_dimension(key)) continue;
             const std::uint32_t column = column_of(key, k, cells.size());
             if (update == Update::Write && column < _described.size() && is_empty_and_untyped(cell)) continue;
 

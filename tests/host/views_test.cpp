@@ -222,6 +222,12 @@ TEST_F(Views, ARowMadeFromTheTemplateCanBeWritten) {
     qor().WriteView(view, Defn());
     EXPECT_EQ(Stored("Kenya", "2019", "Units"), Value());
     EXPECT_EQ(Stored("Kenya", "2020", "Units"), Value(77.0));
+
+    // A grid shows the row's element in the column that labels it; that column takes no cell.
+    row->Columns->front()->Value = "Kenya";
+    row->Columns->back()->Value = 78;
+    qor().WriteView(view, Defn());
+    EXPECT_EQ(Stored("Kenya", "2020", "Units"), Value(78.0));
 }
 
 TEST_F(Views, WritingBackKeepsHierarchiesAndNamesThatHoldSeparators) {
