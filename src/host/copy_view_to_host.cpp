@@ -161,7 +161,13 @@ private:
         for (const auto& column : _view.Columns) {
             QorColumn& cell = AppendNew(*row->Columns) = blank_cell(*column);
             if (cell.SourceDataType == QorDataType::Boolean) cell.Value = false;
-            if (cell.SourceDataType == QorDataType::String) cell.Value = "";
+            // A column whose type the reply did not tell starts empty, as its cells do: the empty text that a string
+            // column takes is refused by a numeric one, and a row made from the template is written whole.
+            if (column->Source == ViewColumnSourceType::ColumnDimension && is_untyped(*column)) {
+                cell.SourceDataType = QorDataType::Unknown;
+            } else if (cell.SourceDataType == QorDataType::String) {
+                cell.Value = "";
+            }
         }
         return row;
     }

@@ -228,6 +228,20 @@ TEST_F(Views, ARowMadeFromTheTemplateCanBeWritten) {
     row->Columns->back()->Value = 78;
     qor().WriteView(view, Defn());
     EXPECT_EQ(Stored("Kenya", "2020", "Units"), Value(78.0));
+
+    // A stored view's reply does not tell the columns' types: the cells left as they were are not written.
+    const Value revenue = Stored("Kenya", "2019", "Revenue");
+    const auto stored = qor().GetNativeView("Sales", "Sales", false);
+    const auto made = Extensions::Clone(stored->RowTemplate);
+    for (const auto& [k, name] : {std::pair(0, "Kenya"), std::pair(1, "Road Bike"), std::pair(2, "2019")}) {
+        made->RowDimensions->at(k)->ID = name;
+    }
+    EXPECT_TRUE(made->Columns->back()->Value.IsNull());
+    made->Columns->at(3)->Value = 5;
+    *stored->RowSet->Rows = {made};
+    qor().WriteView(stored, nullptr);
+    EXPECT_EQ(Stored("Kenya", "2019", "Units"), Value(5.0));
+    EXPECT_EQ(Stored("Kenya", "2019", "Revenue"), revenue);
 }
 
 TEST_F(Views, WritingBackKeepsHierarchiesAndNamesThatHoldSeparators) {
