@@ -83,7 +83,7 @@ public:
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const QorColumn& cell = Required(cells[k], "A column of a row");
             const std::string key = MarshalManagedString(cell.ID.empty() ? cell.Name : cell.ID);
-            if (labels_row_dimension(key)) continue;
+            if (labels_row_dimension(key, cell, *row.RowDimensions)) continue;
             const std::uint32_t column = column_of(key, k, cells.size());
             if (update == Update::Write && column < _described.size() && is_empty_and_untyped(cell)) continue;
 
@@ -162,11 +162,18 @@ private:
         return static_cast<std::uint32_t>(_view->Columns.size() - 1);
     }
 
-    /// Whether it is one of the columns that the template of a view that was read has for its row dimensions.
-    bool labels_row_dimension(const std::string& key) const {
-        return !_described.empty() && !_addresses.contains(key) &&
-               std::any_of(_view->RowDimensions.begin(), _view->RowDimensions.end(),
-                           [&](const auto& dimension) { return dimension->DimName == key; });
+    /// Whether it is one of the columns that the template of a view that was read has for its row dimensions, left
+    /// empty or showing the row's element there. Such a column takes no cell.
+    bool labels_row_dimension(const std::string& key, const QorColumn& cell, const QorRowDimensions& members) const {
+        if (_described.empty() || _addresses.contains(key)) return false;
+        const auto& axis = _view->RowDimensions;
+        const auto dimension =
+            std::find_if(axis.begin(), axis.end(), [&](const auto& entry) { return entry->DimName == key; });
+        if (dimension == axis.end()) return false;
+        if (cell.Value.IsNull()) return true;
+        const QorRowDimension& member = *members.at(static_cast<std::size_t>(dimension - axis.begin()));
+        const std::string shown = cell.Value.ToString();
+        return shown == member.ID || shown == member.Name || shown == member.Caption;
     }
 
     std::uint32_t column_of(const std::string& key, std::size_t position, std::size_t cellsInRow) {

@@ -228,6 +228,8 @@ TEST_F(Views, ARowMadeFromTheTemplateCanBeWritten) {
     row->Columns->back()->Value = 78;
     qor().WriteView(view, Defn());
     EXPECT_EQ(Stored("Kenya", "2020", "Units"), Value(78.0));
+    row->Columns->front()->Value = "Japan";
+    EXPECT_HOST_ERROR("ERR_VIEW_INCONSISTENT", qor().WriteView(view, Defn()));
 
     // A stored view's reply does not tell the columns' types: the cells left as they were are not written.
     const Value revenue = Stored("Kenya", "2019", "Revenue");
