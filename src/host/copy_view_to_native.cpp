@@ -171,7 +171,9 @@ private:
             std::find_if(axis.begin(), axis.end(), [&](const auto& entry) { return entry->DimName == key; });
         if (dimension == axis.end()) return false;
         if (cell.Value.IsNull()) return true;
-        const QorRowDimension& member = *members.at(static_cast<std::size_t>(dimension - axis.begin()));
+        const auto index = static_cast<std::size_t>(dimension - axis.begin());
+        if (index >= members.size() || !members[index]) return false;
+        const QorRowDimension& member = *members[index];
         const std::string shown = cell.Value.ToString();
         return shown == member.ID || shown == member.Name || shown == member.Caption;
     }
