@@ -1,3 +1,4 @@
+#include "foundation/numbers.h"
 #include "odata/tm1_odata_api.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -14,7 +15,10 @@ std::string TM1ODataAPI::AttributeValueGet(const std::string& dimension, const s
     require(attribute, here(), Section::Attributes, "ERR_ATTRIBUTE_NOTSPECIFIED", dimension);
     const Path query =
         hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes?$select=%s", element, attribute);
-    return get_json(query)[attribute].String();
+    // A numeric attribute's value arrives as a number, and is handed over in the digits that read back as it.
+    const Json::Document reply = get_json(query);
+    const auto value = reply[attribute];
+    return value.IsNumber() ? Utils::NumberText(value.Double()) : value.String();
 }
 
 void TM1ODataAPI::AttributeDelete(const std::string& dimension, const std::string& hierarchy,

@@ -138,6 +138,10 @@ TEST_F(Attributes, AreCreatedSetReadAndDeleted) {
     qor().TM1AttributeValueSet(odd, odd, odd, odd, "other name");
     EXPECT_EQ(server.Hierarchy(odd).AttributeValue(odd, odd), Value("other name"));
     EXPECT_EQ(qor().TM1AttributeValueGet(odd, odd, odd, "Plain"), odd + "\r\n");
+    // A numeric value is read in the digits that it holds.
+    qor().TM1AttributeValueSet(odd, odd, odd, "Size", "0.1234567890123456789");
+    EXPECT_EQ(qor().TM1AttributeValueGet(odd, odd, odd, "Size"), "0.12345678901234568");
+    EXPECT_EQ(qor().TM1AttributeValueGet("Region", "Region", "France", "Stores"), "12");
     qor().TM1AttributeDelete(odd, odd, odd);
     EXPECT_THAT(NamesOf(qor().TM1DimensionAttributes(odd, odd)), ElementsAre("Plain", "Size"));
 }

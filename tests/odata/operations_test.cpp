@@ -111,7 +111,7 @@ TEST_F(Operations, ReadsGiveWhatTheServerHolds) {
     EXPECT_TRUE(api->SubsetExistsPrivate("Region", "Region", "Favourites"));
     EXPECT_FALSE(api->SubsetExistsPrivate("Region", "Region", "Leaves"));
     EXPECT_EQ(api->AttributeValueGet("Region", "Region", "Japan", "Currency"), "JPY");
-    EXPECT_EQ(api->AttributeValueGet("Region", "Region", "Japan", "Stores"), "");
+    EXPECT_EQ(api->AttributeValueGet("Region", "Region", "Japan", "Stores"), "7");
     EXPECT_EQ(*api->BlobContentGet("logo.png"), server.Read("Contents('Blobs')/Contents('logo.png')/Content"));
 }
 
