@@ -1,4 +1,5 @@
 #include "foundation/numbers.h"
+#include "foundation/strings.h"
 #include "odata/tm1_odata_api.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -15,10 +16,14 @@ std::string TM1ODataAPI::AttributeValueGet(const std::string& dimension, const s
     require(attribute, here(), Section::Attributes, "ERR_ATTRIBUTE_NOTSPECIFIED", dimension);
     const Path query =
         hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes?$select=%s", element, attribute);
-    // A numeric attribute's value arrives as a number, and is handed over in the digits that read back as it.
+    // The reply names the attribute as the server spells it, which may differ in blanks and letter case.
     const Json::Document reply = get_json(query);
-    const auto value = reply[attribute];
-    return value.IsNumber() ? Utils::NumberText(value.Double()) : value.String();
+    for (const auto& [key, value] : reply.Root().Members()) {
+        if (!Utils::SameServerName(key, attribute)) continue;
+        // A numeric attribute's value arrives as a number, and is handed over in the digits that read back as it.
+        return value.IsNumber() ? Utils::NumberText(value.Double()) : value.String();
+    }
+    return {};
 }
 
 void TM1ODataAPI::AttributeDelete(const std::string& dimension, const std::string& hierarchy,

@@ -142,6 +142,8 @@ TEST_F(Attributes, AreCreatedSetReadAndDeleted) {
     qor().TM1AttributeValueSet(odd, odd, odd, "Size", "0.1234567890123456789");
     EXPECT_EQ(qor().TM1AttributeValueGet(odd, odd, odd, "Size"), "0.12345678901234568");
     EXPECT_EQ(qor().TM1AttributeValueGet("Region", "Region", "France", "Stores"), "12");
+    // The server takes a name in other blanks and letter case for the same, and answers in its own spelling.
+    EXPECT_EQ(qor().TM1AttributeValueGet("Region", "Region", "france", "cur Rency"), "EUR");
     qor().TM1AttributeDelete(odd, odd, odd);
     EXPECT_THAT(NamesOf(qor().TM1DimensionAttributes(odd, odd)), ElementsAre("Plain", "Size"));
 }
