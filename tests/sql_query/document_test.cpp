@@ -50,6 +50,10 @@ TEST_F(Document, IsWrittenCharacterForCharacter) {
     for (const char* condition : {" WHERE 0", " GROUP BY 1", " LIMIT 0", " LIMIT 1 OFFSET 1", " a JOIN Sales b ON 1"}) {
         EXPECT_THAT(FailureOf(std::string("SELECT 7 FROM Sales") + condition), HasSubstr("no definition"));
     }
+    // The view's columns would be announced, with one cell that holds nothing of theirs.
+    for (const char* sql : {"SELECT * FROM Sales", "SELECT 7, * FROM Sales"}) {
+        EXPECT_THAT(FailureOf(sql), HasSubstr("no definition")) << sql;
+    }
 }
 
 TEST_F(Document, NamesAndTypesColumns) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "datacache/data_cache.h"
 #include "host/copy_definitions.h"
 #include "host/corlen_state.h"
@@ -21,7 +23,10 @@ bool is_constant(const sql::SelectStatement& statement) {
     int tables = 0;
     sql::walk(statement, {.onTable = [&](const sql::TableRef&) { ++tables; }});
     const bool losesTheRow = statement.limit && (statement.limit->limit == 0 || statement.limit->offset > 0);
-    return tables == 1 && !statement.where && !statement.groupBy && !losesTheRow;
+    // A star stands for the view's columns, whose values only the view has.
+    const bool hasStar = std::ranges::any_of(statement.selectList,
+                                             [](const sql::ExprPtr& item) { return item->isType(sql::EXPR_STAR); });
+    return tables == 1 && !statement.where && !statement.groupBy && !losesTheRow && !hasStar;
 }
 
 /// One call of QorViewBySql, up to the point where its success can be reported.
