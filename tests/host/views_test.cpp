@@ -168,6 +168,41 @@ TEST_F(Views, ACreatedViewReadsBackAndIsDeletedOnlyOnItsOwnSide) {
     EXPECT_EQ(server.List("Cubes('Sales')/Views").size(), 3U);
 }
 
+TEST_F(Views, ACreatedViewOfEveryKindOfAxisGivesTheCellsOfItsDefinition) {
+    auto defn = New<QorViewDefn>();
+    defn->CubeName = "Sales";
+    defn->ViewName = "Mixed \"axes\" 100%";
+    defn->SuppressZerosOnRows = false;
+    AddAxis(defn->TitleDims, "Product", {}).Subset = "Leaves";
+    AddAxis(defn->TitleDims, "Year", {}).MDX = "{[Year].[2020], [Year].[2019]}";
+    auto& region = AddAxis(defn->RowDims, "Region", {"French", "Canada"});
+    region.HierarchyName = "Language";
+    AddAxis(defn->ColumnDims, "Measure", {}).MDX = "{[Measure].[Revenue], [Measure].[Units]}";
+    qor().CreateView(defn, false);
+
+    const auto stored = qor().GetViewDefn("Sales", defn->ViewName, 0, false);
+    EXPECT_THAT(*stored->TitleDims->at(0)->Members, ElementsAre("Road Bike"));
+    EXPECT_THAT(*stored->TitleDims->at(1)->Members, ElementsAre("2020"));
+    EXPECT_EQ(stored->RowDims->at(0)->HierarchyName, "Language");
+    EXPECT_THAT(*stored->RowDims->at(0)->Members, ElementsAre("French", "Canada"));
+    EXPECT_EQ(stored->ColumnDims->at(0)->MDX, defn->ColumnDims->at(0)->MDX);
+    EXPECT_FALSE(stored->SuppressZerosOnRows);
+
+    const auto direct = qor().GetView(defn);
+    ASSERT_EQ(direct->RowSet->RowCount, 2);
+    for (const auto& view : {qor().GetNativeView("Sales", defn->ViewName, false), qor().GetView(stored)}) {
+        ASSERT_EQ(view->RowSet->RowCount, direct->RowSet->RowCount);
+        for (std::size_t row = 0; row < 2; ++row) {
+            ASSERT_EQ(view->RowSet->Rows->at(row)->Columns->size(), direct->RowSet->Rows->at(row)->Columns->size());
+            for (std::size_t cell = 0; cell < view->RowSet->Rows->at(row)->Columns->size(); ++cell) {
+                EXPECT_EQ(Cell(view, row, cell).ID, Cell(direct, row, cell).ID);
+                EXPECT_EQ(Cell(view, row, cell).Value, Cell(direct, row, cell).Value) << row << " " << cell;
+            }
+        }
+    }
+    EXPECT_EQ(Value(Cell(direct, 1, 0).Value.ToDouble()), Stored("Canada", "2020", "Revenue"));
+}
+
 TEST_F(Views, AViewThatWasReadIsChangedAndWrittenBack) {
     sales.Set({"France", "Road Bike", "2020", "Units"}, {})
         .Set({"Côte d'Ivoire", "Road Bike", "2020", "Units"}, 1e-9 / 3);
