@@ -2,6 +2,7 @@
 
 #include "foundation/escape.h"
 #include "foundation/numbers.h"
+#include "odata/data_request.h"
 #include "sql/database/database_client.h"
 #include "sql/syntax/sql_parser.h"
 #include "view_fixture.h"
@@ -223,6 +224,64 @@ TEST_F(SqlRead, FailureLeavesNothingBehindWhileTheContextLives) {
     const auto view = NewView();
     context->Listener()->Callback = [&](const auto&, const auto&) { view->Abort(); };
     EXPECT_RAISES("ERR_ABORT", view->GetView(context));
+    EXPECT_THAT(Schema(), IsEmpty());
+}
+
+TEST_F(SqlRead, AnAbortFromAnotherThreadEndsABatchedReadAtAnyPoint) {
+    SetBatchSize(2);
+    const std::vector<std::pair<std::string, standin::When>> points{
+        {"counting", standin::Next("ExecuteMDX")},
+        {"first page", standin::Nth(1, "GET Cellsets")},
+        {"second page", standin::Nth(2, "GET Cellsets")},
+        {"last page", standin::Nth(3, "GET Cellsets")},
+    };
+    for (const auto& [point, when] : points) {
+        SCOPED_TRACE(point);
+        server.ClearLog();
+        Answer answer;
+        const auto context = Request("SELECT * FROM V", answer);
+        const auto view = NewView();
+        standin::Gate gate = server.Hold(when);
+        auto reading = std::async(std::launch::async, [&] { view->GetView(context); });
+        ASSERT_TRUE(gate.WaitFor());
+        view->Abort();
+        gate.Release();
+        EXPECT_RAISES("ERR_ABORT", reading.get());
+        EXPECT_LE(answer.batches.size(), 2U);
+        for (const QueryOptions& batch : answer.batches) EXPECT_FALSE(batch.IsLastBatch);
+        EXPECT_THAT(Schema(), IsEmpty());
+        EXPECT_EQ(TM1API::DataRequestManager::Instance().Size(), 0U);
+        EXPECT_EQ(Query().rows, kPlanRows) << "the next read";
+    }
+}
+
+TEST_F(SqlRead, TwoBatchedReadsOfOneViewAtOnceEachGetAllRows) {
+    SetBatchSize(2);
+    server.AddUser({.name = "Ann", .password = "pw", .groups = {"ADMIN"}});
+    for (const bool sameUser : {true, false}) {
+        SCOPED_TRACE(sameUser ? "one user" : "two users");
+        const auto other = sameUser ? api : LogIn("Ann", "pw");
+        standin::Gate counting = server.Hold(standin::Next("ExecuteMDX"));
+        Answer first, second;
+        const auto one = Request("SELECT * FROM V", first);
+        const auto two = Request("SELECT * FROM V", second);
+        auto reading = std::async(std::launch::async, [&] { return Read(one); });
+        ASSERT_TRUE(counting.WaitFor());
+        auto again = std::async(std::launch::async, [&] {
+            auto view = std::make_shared<Objects::View>();
+            view->SetAPI(other);
+            view->GetView(two);
+            return view;
+        });
+        counting.Release();
+        reading.get();
+        again.get();
+        EXPECT_EQ(first.rows, kPlanRows);
+        EXPECT_EQ(second.rows, kPlanRows);
+        EXPECT_EQ(first.batches.size(), 3U);
+        EXPECT_EQ(second.batches.size(), 3U);
+        EXPECT_EQ(TM1API::DataRequestManager::Instance().Size(), 0U);
+    }
     EXPECT_THAT(Schema(), IsEmpty());
 }
 
