@@ -3,10 +3,18 @@
 #include <rapidjson/error/en.h>
 
 #include "foundation/json_events.h"
+#include "foundation/strings.h"
 #include "foundation/variant.h"
 
 namespace Vantrel::Qor {
 namespace Json {
+
+Node Node::Named(std::string_view name) const {
+    for (const auto& [key, value] : Members()) {
+        if (Utils::SameServerName(key, name)) return value;
+    }
+    return {};
+}
 
 bool Document::Parse(const std::string& text) {
     rapidjson::Document parsed;

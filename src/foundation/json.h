@@ -53,6 +53,8 @@ public:
         return {};
     }
     bool Has(std::string_view name) const { return (*this)[name].Exists(); }
+    /// The first member whose name the server takes for `name`: it ignores blanks and letter case.
+    Node Named(std::string_view name) const;
 
     /// The number of an array's items.
     std::size_t Size() const { return IsArray() ? _value->Size() : 0; }

@@ -35,14 +35,6 @@ Variant whole_number(Json::Node number) {
     return number.IsNumber() ? Variant(Utils::JsonToInt(number)) : Variant();
 }
 
-/// The first value whose name the server takes for the one given, which need not be spelt as the server spells it.
-Json::Node value_named(Json::Node values, std::string_view name) {
-    for (const auto& [key, value] : values.Members()) {
-        if (Utils::SameServerName(key, name)) return value;
-    }
-    return {};
-}
-
 /// The type of the attribute of that name, matched as the server matches names; null when it is not known.
 const Attribute* type_named(const Utils::Dictionary<Attribute>* types, const std::string& name) {
     if (!types) return nullptr;
@@ -55,7 +47,7 @@ const Attribute* type_named(const Utils::Dictionary<Attribute>* types, const std
 
 /// The value of the definition's caption attribute.
 Json::Node caption_among(Json::Node values, const SubsetDefn& defn) {
-    return defn.Caption.empty() ? Json::Node() : value_named(values, defn.Caption);
+    return defn.Caption.empty() ? Json::Node() : values.Named(defn.Caption);
 }
 
 void add(Member& member, std::string_view name, Variant value, AttributeType type = AttributeType::String) {
@@ -80,7 +72,7 @@ void add_requested(Member& member, const SubsetDefn& defn, Json::Node values,
         } else {
             const Attribute* known = type_named(types, name);
             const AttributeType type = known ? known->Type : AttributeType::String;
-            const Json::Node value = value_named(values, name);
+            const Json::Node value = values.Named(name);
             if (type == AttributeType::Numeric) {
                 add(member, name, value.Exists() ? Variant(value.Double()) : Variant(0), type);
             } else {
@@ -108,7 +100,7 @@ void add_parent_attributes(Member& parent, const SubsetDefn& defn, Json::Node en
             add(parent, name, whole_number(entry["Index"]));
         } else if (EqualsIgnoringCase(name, kType)) {
             add(parent, name, type_letter(type_of(entry["Type"])));
-        } else if (const Json::Node value = value_named(values, name); value.Exists()) {
+        } else if (const Json::Node value = values.Named(name); value.Exists()) {
             add(parent, name, Variant(value));
         }
     }

@@ -1,5 +1,4 @@
 #include "foundation/numbers.h"
-#include "foundation/strings.h"
 #include "odata/tm1_odata_api.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -18,12 +17,9 @@ std::string TM1ODataAPI::AttributeValueGet(const std::string& dimension, const s
         hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes?$select=%s", element, attribute);
     // The reply names the attribute as the server spells it, which may differ in blanks and letter case.
     const Json::Document reply = get_json(query);
-    for (const auto& [key, value] : reply.Root().Members()) {
-        if (!Utils::SameServerName(key, attribute)) continue;
-        // A numeric attribute's value arrives as a number, and is handed over in the digits that read back as it.
-        return value.IsNumber() ? Utils::NumberText(value.Double()) : value.String();
-    }
-    return {};
+    const Json::Node value = reply.Root().Named(attribute);
+    // A numeric attribute's value arrives as a number, and is handed over in the digits that read back as it.
+    return value.IsNumber() ? Utils::NumberText(value.Double()) : value.String();
 }
 
 void TM1ODataAPI::AttributeDelete(const std::string& dimension, const std::string& hierarchy,
