@@ -122,19 +122,19 @@ void TraceLog::read_older_levels(const Utils::Config& config) {
 // A file that cannot be made does not keep the other from being made.
 void TraceLog::initialize_files() {
     std::exception_ptr failure;
-    try {
-        if (!_log) _log = std::make_unique<LogFile>(FileKind::Log, _settings);
-    } catch (const std::runtime_error&) {
-        failure = std::current_exception();
-    }
-    if (!_trace) {
+    // Whether it made the file now.
+    const auto open = [&](std::unique_ptr<LogFile>& file, FileKind kind) {
+        if (file) return false;
         try {
-            _trace = std::make_unique<LogFile>(FileKind::Trace, _settings);
+            file = std::make_unique<LogFile>(kind, _settings);
         } catch (const std::runtime_error&) {
             if (!failure) failure = std::current_exception();
         }
-        if (_trace) write_quietly({here(), Level::Trace, Section::Startup, {}, "Logger initialized"});
-    }
+        return file != nullptr;
+    };
+    open(_log, FileKind::Log);
+    if (open(_trace, FileKind::Trace))
+        write_quietly({here(), Level::Trace, Section::Startup, {}, "Logger initialized"});
     if (failure) std::rethrow_exception(failure);
 }
 
