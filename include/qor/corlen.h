@@ -248,8 +248,8 @@ public:
                                                                   const QorObjects::ProcessDefnQueryFilters& filters);
     std::shared_ptr<QorObjects::QorProcessDefn> TM1ProcessDefnGet(const std::string& ProcessName);
     void TM1ProcessCreateByDefn(const std::shared_ptr<QorObjects::QorProcessDefn>& defn);
-    /// Replaces the data source, the parameters and the wizard data, so `defn` should have been read whole. An empty
-    /// procedure leaves the stored one as it is.
+    /// Replaces the four procedures, the data source, the parameters and the wizard data, so `defn` should have been
+    /// read whole: an empty procedure empties the stored one.
     void TM1ProcessPatchByDefn(const std::shared_ptr<QorObjects::QorProcessDefn>& defn);
     /// An empty numeric parameter is 0; one that is no number raises "ERR_PROCESS_EXECUTEFAILED", and nothing runs.
     void TM1ExecuteProcessByName(const std::string& ProcessName,

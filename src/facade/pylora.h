@@ -104,6 +104,7 @@ public:
     /// Empty for a static subset.
     std::string GetSubsetExpression(const std::string& dimension, const std::string& hierarchy,
                                     const std::string& subset, bool isPrivate);
+    /// Percent-decoded as a whole.
     std::string GetSubsetAlias(const std::string& dimension, const std::string& hierarchy, const std::string& subset,
                                bool isPrivate);
     int32_t TM1SubsetSizeGet(const std::string& dimension, const std::string& hierarchy, const std::string& subset);

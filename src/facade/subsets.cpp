@@ -1,6 +1,7 @@
 #include "definitions/mdx.h"
 #include "facade/guard.h"
 #include "facade/pylora.h"
+#include "foundation/escape.h"
 #include "objects/subset.h"
 #include "odata/tm1_odata_api.h"
 
@@ -61,7 +62,7 @@ std::string Pylora::GetSubsetAlias(const std::string& dimension, const std::stri
     const Site site = here();
     return Guard(site, Section::Subsets, "ERR_SUBSET_ALIAS_READFAILED", dimension, hierarchy, subset).Run([&] {
         const TM1API::Path address = TM1API::subset_path(dimension, hierarchy, subset, isPrivate);
-        return read_property(*_api, site, address + "?$select=Alias", "Alias");
+        return Utils::UrlDecode(read_property(*_api, site, address + "?$select=Alias", "Alias"));
     });
 }
 

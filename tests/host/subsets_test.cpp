@@ -160,6 +160,14 @@ TEST_F(Subsets, PercentSignsInTheNamesOfAnExpressionSurviveReadingAndPatching) {
     EXPECT_THAT(hierarchy.SubsetElements("Shares"), ElementsAre("%Delta", "%sales", "a]%41", "5%41"));
 }
 
+TEST_F(Subsets, AnAliasIsReadPercentDecoded) {
+    const auto defn = Defn("Year", {"2019"});
+    defn->Subset = "Coded";
+    defn->Alias = "Short%20Name";
+    qor().TM1SubsetCreateByDefn(defn);
+    EXPECT_EQ(qor().TM1SubsetAliasGet("Year", "Year", "Coded", false), "Short Name");
+}
+
 TEST_F(Subsets, AListThatTheServerRefusesLeavesTheSubsetAsItWas) {
     const auto hierarchy = server.Hierarchy("Region", "Region");
     const std::string expression = qor().TM1SubsetExpressionGet("Region", "Region", "Starting with C", false);
