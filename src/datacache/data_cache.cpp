@@ -37,7 +37,7 @@ void DataCache::PublishedViews(std::shared_ptr<ViewDefns> views) {
 }
 
 void DataCache::ReadConfig(const std::shared_ptr<Utils::Config>& config) {
-    if (!config) _reporter.Raise(here(), Section::Cache, "ERR_CONFIG_NOTDEFINED");
+    if (!config) _reporter.Raise(here(), Section::Cache, "ERR_CONFIG_NOTDEFINED", "", "Cache");
     try {
         CacheSettings settings = CacheSettings::Read(*config);
         {
@@ -68,7 +68,7 @@ void DataCache::add_connections(const std::shared_ptr<Utils::Config>& config) {
 }
 
 void DataCache::Initialize(const std::shared_ptr<Utils::Config>& config, const std::string& connectionName) {
-    if (!config) _reporter.Raise(here(), Section::Cache, "ERR_CONFIG_NOTDEFINED");
+    if (!config) _reporter.Raise(here(), Section::Cache, "ERR_CONFIG_NOTDEFINED", "", connectionName);
     ReadConfig(config);
     const Client client = find_client(connectionName);
     if (!IsEnabled() || !client) return;
@@ -81,7 +81,7 @@ void DataCache::Initialize(const std::shared_ptr<Utils::Config>& config, const s
                        [client] { client->Abort(); });
     }
     start_view_loaders(config, connectionName, global.Views);
-    if (!_cleanupStarted.exchange(true)) _workers.Start([this] { CleanupThread(); }, [] {});
+    _workers.Start([this] { CleanupThread(); }, [] {});
 }
 
 void DataCache::start_view_loaders(const std::shared_ptr<Utils::Config>& config, const std::string& connectionName,

@@ -45,8 +45,8 @@ public:
     /// Replaces the settings, and makes a client for each OData connection that has none yet. Entries stay.
     void ReadConfig(const std::shared_ptr<Utils::Config>& config);
 
-    /// ReadConfig, then starts the loaders of the named connection and the cleanup thread. It starts nothing when
-    /// caching is disabled or there is no such connection.
+    /// ReadConfig, then starts the loaders of the named connection and a cleanup thread, again on every call. It starts
+    /// nothing when caching is disabled or there is no such connection.
     void Initialize(const std::shared_ptr<Utils::Config>& config, const std::string& connectionName);
 
     /// Ends the cleanup and aborts the member requests on kept dimensions. It does not wait, and loaders go on.
@@ -118,7 +118,6 @@ private:
     const std::string _databaseFile;
     std::atomic<bool> _shuttingDown = false;
     std::stop_source _disposal;
-    std::atomic<bool> _cleanupStarted = false;
     DimensionCaches _dimensions;
     ViewCaches _views{_disposal.get_token()};
     Workers _workers;

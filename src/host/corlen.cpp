@@ -71,9 +71,10 @@ void Corlen::Initialize(const std::shared_ptr<ConfigNet>& Config, const std::sha
                         const NullableString& ConnectionName) {
     const auto facade = _state->facade.Get();
     if (!facade) return;
+    const std::string name = MarshalManagedString(ConnectionName.value_or("Default"));
     if (!Config) {
-        WriteLog(LogLevel::Error, AppSection::Startup, "ERR_CONFIG_NOTDEFINED", 23, "Corlen",
-                 "Vantrel::Qor::Corlen::Initialize");
+        _state->GetReporter().Write(Site{"Corlen", {}, "Vantrel::Qor::Corlen::Initialize", 23}, Level::Error,
+                                    Section::Startup, "", "ERR_CONFIG_NOTDEFINED", name);
     }
     const auto config = Config ? Config->GetObject() : nullptr;
 
@@ -82,7 +83,6 @@ void Corlen::Initialize(const std::shared_ptr<ConfigNet>& Config, const std::sha
     if (config) setup->columnSeparator = config->GetString("Configuration/Views/ColumnNameSeparator", "|");
     _state->setup.Exchange(std::move(setup));
 
-    const std::string name = MarshalManagedString(ConnectionName.value_or("Default"));
     Translated([&] { facade->Initialize(config, name, Cache ? Cache->GetObject() : nullptr); });
 }
 

@@ -26,7 +26,7 @@ void TM1ODataAPI::HierarchyDelete(const std::string& dimension, const std::strin
 void TM1ODataAPI::HierarchySaveAs(const std::string& dimension, const std::string& hierarchy,
                                   const std::string& newName, bool overwrite, bool keepExistingAttributes) {
     require_hierarchy(here(), Section::Dimensions, Section::Dimensions, dimension, hierarchy);
-    require(newName, here(), Section::Dimensions, "ERR_HIERARCHY_NOTSPECIFIED");
+    require(newName, here(), Section::Dimensions, "ERR_HIERARCHY_NOTSPECIFIED", dimension);
     post(
         hierarchy_path(dimension, hierarchy) + "/tm1.SaveAs",
         Utils::format(R"({ "Name" : "%s", "Overwrite" : %s,"KeepExistingAttributes" : %s })",

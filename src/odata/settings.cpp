@@ -84,7 +84,7 @@ void TM1ODataAPI::SetConnection(const std::shared_ptr<const Utils::Config>& conf
 void TM1ODataAPI::ReadConfig(const std::shared_ptr<const Utils::Config>& config, const std::string& name) {
     const Site site = here();
     const std::string connection = name.empty() ? "Default" : name;
-    if (!config) _reporter.Raise(site, Section::Connections, "ERR_CONFIG_NOTDEFINED");
+    if (!config) _reporter.Raise(site, Section::Connections, "ERR_CONFIG_NOTDEFINED", "", connection);
 
     const std::string base = "Connections/" + connection + "/";
     if (!config->HasSetting(base + "ConnectionType", false)) {

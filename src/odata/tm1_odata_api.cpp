@@ -122,7 +122,7 @@ bool TM1ODataAPI::get_json_response(Json::Document& document, const Path& path, 
 void TM1ODataAPI::require_hierarchy(const Site& site, Section dimensionSection, Section hierarchySection,
                                     const std::string& dimension, const std::string& hierarchy) const {
     require(dimension, site, dimensionSection, "ERR_DIMENSION_NOTSPECIFIED");
-    require(hierarchy, site, hierarchySection, "ERR_HIERARCHY_NOTSPECIFIED");
+    require(hierarchy, site, hierarchySection, "ERR_HIERARCHY_NOTSPECIFIED", dimension);
 }
 
 Json::Document TM1ODataAPI::get_json(const Path& path) {

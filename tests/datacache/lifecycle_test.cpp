@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <future>
+#include <iterator>
 #include <thread>
 
 #include "cache_fixture.h"
@@ -43,7 +45,26 @@ TEST_F(LifecycleTest, ReadingTheSettingsAgainReplacesThem) {
                                                                            RefreshType::OnDataChange, 5, 9, 70000)));
     EXPECT_THAT(global.Views, testing::ElementsAre(testing::FieldsAre("V", false, CacheStartupType::OnDemand,
                                                                       RefreshType::Duration, 0, 0, 0)));
-    EXPECT_RAISES("ERR_CONFIG_NOTDEFINED", cache->Initialize(nullptr, "Default"));
+    EXPECT_EQ(Testing::ErrorOf([&] { cache->Initialize(nullptr, "Sales"); }).message,
+              "No configuration was given for [Sales].");
+
+    // Were the lists added to, a view taken off the global list would still be shared between sessions.
+    cache->ReadConfig(Config(R"("GlobalCache": {"Views": [{"Name": "Sales"}]})"));
+    cache->ReadConfig(Config());
+    EXPECT_THAT(cache->Settings().GlobalCache.Views, IsEmpty());
+    EXPECT_THAT(cache->Settings().GlobalCache.Dimensions, IsEmpty());
+}
+
+TEST_F(LifecycleTest, EveryInitializeStartsACleanupThread) {
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    Start();
+    const auto before = threads();
+    cache->Initialize(Config(), "Default");
+    EXPECT_TRUE(Testing::Eventually([&] { return threads() == before + 1; }));
+    ExpectPromptDisposal();
 }
 
 TEST_F(LifecycleTest, ConfiguredItemsLoadInTheBackground) {

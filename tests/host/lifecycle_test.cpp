@@ -221,7 +221,7 @@ TEST_F(Logging, EntriesCarryTheContextAndTheSectionOfTheSameName) {
 
     const std::string log = folder.Read("log.csv");
     for (const char* text : {"100s done", "5 left", "StoredProcedures", "the client", "second session", "4711",
-                             "No configuration was given."}) {
+                             "No configuration was given for [Default]."}) {
         EXPECT_THAT(log, HasSubstr(text));
     }
 }

@@ -81,6 +81,7 @@ TEST_F(Settings, StoredPasswordNeedsTheRightKey) {
 
 TEST_F(Settings, BadConfigurationsRaise) {
     EXPECT_RAISES("ERR_CONFIG_NOTDEFINED", api.ReadConfig(nullptr, "Full"));
+    EXPECT_EQ(ErrorOf([&] { api.ReadConfig(nullptr, ""); }).message, "No configuration was given for [Default].");
     EXPECT_RAISES("ERR_CONN_NOTFOUND", api.ReadConfig(config, "Untyped"));
     EXPECT_RAISES("ERR_CONN_INVALIDTYPE", api.ReadConfig(config, "Odd"));
     EXPECT_EQ(api.Username(), "");

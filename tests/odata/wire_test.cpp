@@ -217,6 +217,11 @@ TEST_F(Wire, AnEmptyNameRaisesBeforeAnythingIsSent) {
         }
     }
     EXPECT_RAISES("ERR_CUBE_DIMENSIONSNOTSPECIFIED", api->CubeCreate("C", {}));
+    Json::Document document;
+    EXPECT_EQ(ErrorOf([&] { api->SubsetGet(document, "Region", "", "S", false); }).message,
+              "No hierarchy name was given for dimension [Region].");
+    EXPECT_EQ(ErrorOf([&] { api->HierarchySaveAs("Region", "Region", "", false, false); }).message,
+              "No hierarchy name was given for dimension [Region].");
     EXPECT_THAT(server.Lines(), IsEmpty());
 }
 
