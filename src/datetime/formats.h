@@ -8,7 +8,9 @@
 #include "datetime/format_table.h"
 
 // Reading dates and times. A format is strict about shape and checks no ranges. It writes only its own fields, and
-// leaves the record as it was when the text does not fit. Parsing allocates nothing and keeps no state.
+// leaves the record as it was when the text does not fit, unless all that fails is a month name, a zone or the digits
+// of an ISO 8601 offset: what was read before is written then, and an unknown month name as month 0. Parsing allocates
+// nothing and keeps no state.
 namespace dates {
 
 /// Tries every format in turn, so a text that several would take is read day first: 04/13/2006 has month 13. Unless

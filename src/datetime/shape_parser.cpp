@@ -125,19 +125,44 @@ bool has_length_of(std::string_view shape, std::string_view text) {
     return shape.ends_with(kOpenEnd) ? text.size() >= shape.size() : text.size() == shape.size();
 }
 
+// Names and zones are read last, once everything else has passed: digits, separators and the sign of an offset. The
+// offset of a Common Log text is the exception, whose digits count with the others.
+enum class Stage { Checks, Zone, Month };
+
+Stage stage_of(std::string_view shape, std::size_t at) {
+    switch (shape[at]) {
+        case 'b': return Stage::Month;
+        case 'a':
+        case 'n':
+        case 'U': return Stage::Zone;
+        case 'T': return at > 0 && shape[at - 1] == 'U' ? Stage::Zone : Stage::Checks;
+        case 'o':
+        case 'p': return shape.find("+oopp") == std::string_view::npos ? Stage::Zone : Stage::Checks;
+        default: return Stage::Checks;
+    }
+}
+
+bool read_stage(Reading& reading, std::string_view shape, std::string_view text, Stage stage) {
+    for (std::size_t at = 0; at < shape.size();) {
+        const std::size_t end = std::min(shape.find_first_not_of(shape[at], at), shape.size());
+        if (stage_of(shape, at) == stage && !reading.read(shape.substr(at, end - at), text.substr(at))) return false;
+        at = end;
+    }
+    return true;
+}
+
 bool parse_shape(std::string_view shape, std::string_view text, datetime& value) {
     Reading reading{value};
     // A month without a day means its first.
     if (shape.starts_with('b')) reading.value.day = 1;
+    if (!read_stage(reading, shape, text, Stage::Checks)) return false;
 
-    while (!shape.empty()) {
-        const std::string_view symbols = shape.substr(0, shape.find_first_not_of(shape.front()));
-        if (!reading.read(symbols, text)) return false;
-        shape.remove_prefix(symbols.size());
-        text.remove_prefix(symbols.size());
-    }
+    // From here on a failure keeps what was read, and a month name that is none is month 0.
+    if (shape.starts_with('w')) reading.value.tzd = 0;
+    const bool complete =
+        read_stage(reading, shape, text, Stage::Zone) && read_stage(reading, shape, text, Stage::Month);
     value = reading.value;
-    return true;
+    return complete;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "datetime/formats.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -19,7 +20,7 @@ std::string read_as(std::string_view name, std::string_view text) {
     const auto proxy = CreateFormatProxy(name, value);
     if (!proxy) return "no such format";
     if (proxy->parse(text.data(), text.data() + text.size())) return describe(value);
-    return describe(value) == describe(kBefore) ? "rejected" : "rejected, but written";
+    return describe(value) == describe(kBefore) ? "rejected" : "rejected, but wrote " + describe(value);
 }
 
 std::string read_any(std::string_view text, bool strict) {
@@ -107,11 +108,13 @@ TEST(Formats, EachReadsItsOwnFieldsAndNoOthers) {
 // The samples have a '#' wherever a character is not examined.
 TEST(Formats, EachRejectsAWrongCharacterAnywhereAndAWrongLength) {
     for (const Sample& sample : kSamples) {
-        EXPECT_EQ(read_as(sample.name, sample.text.substr(0, sample.text.size() - 1)), "rejected") << sample.text;
+        EXPECT_THAT(read_as(sample.name, sample.text.substr(0, sample.text.size() - 1)),
+                    testing::StartsWith("rejected"))
+            << sample.text;
         for (std::size_t position = 0; position < sample.text.size(); ++position) {
             std::string text = sample.text;
             if (std::exchange(text[position], '#') == '#') continue;
-            EXPECT_EQ(read_as(sample.name, text), "rejected") << sample.name << ": " << text;
+            EXPECT_THAT(read_as(sample.name, text), testing::StartsWith("rejected")) << sample.name << ": " << text;
         }
     }
 }
@@ -128,12 +131,32 @@ TEST(Formats, Edges) {
         {"RFC822", "Sat, 17 Mar 2006 13:27:54 -0234", "2006-03-17 13:27:54.006 -154"},
         {"RFC822", "Sat, 17 Mar 2006 13:27:54 EST", "2006-03-17 13:27:54.006 -300"},
         {"RFC822", "Sat, 17 Mar 2006 13:27:54 GMT", "2006-03-17 13:27:54.006 0"},
-        {"RFC822", "Sat, 17 Mar 2006 13:27:54 ut", "rejected"},
-        {"RFC822", "Sat, 17 Mar 2006 13:27:54 Z", "rejected"},
+        {"RFC822", "Sat, 17 Mar 2006 13:27:54 Z", "rejected, but wrote 2006-01-17 13:27:54.006 0"},
         {"rfc822", "", "no such format"},
         {"", "Mar-2006", "no such format"},
     };
     for (const Sample& each : cases) EXPECT_EQ(read_as(each.name, each.text), each.expected) << each.text;
+}
+
+// Only a month name, a zone or the digits of an ISO 8601 offset fail after the rest has been written.
+TEST(Formats, AFailureAtTheNameOrZoneKeepsWhatWasReadBeforeIt) {
+    const Sample cases[] = {
+        {"DD-Mon-YY", "17-Xyz-06", "rejected, but wrote 0006-00-17 03:04:05.006 7"},
+        {"DD-Mon-YY", "17-Xyz-0x", "rejected"},
+        {"CommonLog", "17/Xyz/2006:13:27:54 -0537", "rejected, but wrote 2006-00-17 13:27:54.006 -337"},
+        {"CommonLog", "17/Xyz/2006:13:27:54 -05x7", "rejected"},
+        {"ISO8601-0", "2006-03-17T13:27:54+03:4x", "rejected, but wrote 2006-03-17 13:27:54.006 7"},
+        {"ISO8601-0", "2006-03-17T13:27:54#03:45", "rejected"},
+        {"RFC822", "Sat, 17 Xyz 2006 13:27:54 GMT", "rejected, but wrote 2006-00-17 13:27:54.006 0"},
+        {"RFC822", "Sat, 17 Mar 2006 13:27:54 ut", "rejected, but wrote 2006-01-17 13:27:54.006 0"},
+        {"RFC822", "Sat, 17 Mar 2006 13:27:54 UX", "rejected, but wrote 2006-01-17 13:27:54.006 0"},
+        {"RFC822", "Xyz, 17 Mar 2006 13:27:54 GMT", "rejected"},
+    };
+    for (const Sample& each : cases) EXPECT_EQ(read_as(each.name, each.text), each.expected) << each.text;
+
+    datetime value = kBefore;
+    EXPECT_FALSE(parse<date_format_month_year>("Xyz-2006", value));
+    EXPECT_EQ(describe(value), "2006-00-01 03:04:05.006 7");
 }
 
 TEST(Formats, AreReachedByTag) {
