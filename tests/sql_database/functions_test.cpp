@@ -69,6 +69,8 @@ TEST_F(Functions, StringsAreBytes) {
         {"SUBSTRING('abcd', 2, 2) || SUBSTRING('abc', 2, -1)", "'bcbc'"},
         {"SUBSTRING('abc', 4, 1)", "NULL"},
         {"SUBSTRING('abc', 4294967297, 1)", "NULL"},
+        {"SUBSTRING('abc', 2)", "ERR_SQL_QUERY: wrong number of arguments to function SUBSTRING()"},
+        {"LOCATE('b', 'abc')", "ERR_SQL_QUERY: wrong number of arguments to function LOCATE()"},
         {"LTRIM(char(9, 32) || 'a ') || RTRIM(' b' || char(10, 11))", "'a  b'"},
         {"TRIM(17, 'ab', 'abxba') || TRIM(18, ' ', ' y ') || TRIM('19', ' ', ' z ')", "'x yz '"},
         {"TRIM(' x ')", "'x'"},

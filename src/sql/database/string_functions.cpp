@@ -121,6 +121,9 @@ constexpr Function kFunctions[] = {
     {"RTRIM", "!", [](Args args) { return trimmed(sql::OP_TRIM_TRAILING, kWhiteSpace, args.Text(0)); }},
     {"SPACE", ".", [](Args args) -> Result { return repeated(args, " ", args.Integer(0)); }},
     {"SUBSTRING", "!..", substring},
+    // SQLite's own substring would take two arguments, which ODBC's does not.
+    {"SUBSTRING", "..",
+     [](Args) -> Result { throw std::invalid_argument("wrong number of arguments to function SUBSTRING()"); }},
     {"UCASE", "!", [](Args args) -> Result { return ToUpper(args.Text(0)); }},
     {"TRIM", "!!!", [](Args args) { return trimmed(trim_kind(args), args.Text(1), args.Text(2)); }},
 };
