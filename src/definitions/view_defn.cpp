@@ -1,6 +1,7 @@
 #include "definitions/view_defn.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/json.h"
 #include "odata/tm1_odata_api.h"
@@ -75,8 +76,11 @@ void parse_columns(Json::Node axis, ViewDefn& defn) {
 
 void ViewDefn::Get(const std::string& cube, const std::string& view) {
     Json::Document reply;
-    // Only an element beyond the threshold tells a list that the server has cut short from one that is whole.
-    const std::uint64_t top = LargeSubsetThreshold > 0 ? static_cast<std::uint64_t>(LargeSubsetThreshold) + 1 : 0;
+    // Only an element beyond the threshold tells a list that the server has cut short from one that is whole. A
+    // negative threshold goes to the server as it is, for the server to refuse.
+    const std::int64_t threshold = LargeSubsetThreshold;
+    const std::int64_t top =
+        threshold > 0 && threshold < std::numeric_limits<std::int64_t>::max() ? threshold + 1 : threshold;
     API->ViewGet(reply, cube, view, IsPrivate, top);
 
     CubeName = cube;

@@ -218,9 +218,10 @@ public:
     /// "MDX", "Native", or else the type as the server names it.
     std::string ViewTypeGet(const std::string& cube, const std::string& view, bool isPrivate);
 
-    /// Reads a view's MDX or its axes, with at most `top` elements per row subset unless that is 0.
+    /// Reads a view's MDX or its axes, with at most `top` elements per row subset unless that is 0. Any other `top`,
+    /// a negative one too, goes to the server as it is.
     void ViewGet(Json::Document& document, const std::string& cube, const std::string& view, bool isPrivate,
-                 std::uint64_t top);
+                 std::int64_t top);
 
     void ViewDelete(const std::string& cube, const std::string& view, bool isPrivate = false);
 

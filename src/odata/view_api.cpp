@@ -5,13 +5,13 @@ namespace {
 
 constexpr Source here{"ViewAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
 
-std::string native_view_query(std::uint64_t top) {
+std::string native_view_query(std::int64_t top) {
     constexpr const char* kHierarchy = "Hierarchy($select=Name;$expand=Dimension($select=Name))";
     return Utils::format(
         "?$expand=tm1.NativeView/Titles/Selected($expand=%s),"
         "tm1.NativeView/Rows/Subset($expand=Elements($select=Name%s),%s;$select=Name,UniqueName,Expression,Alias),"
         "tm1.NativeView/Columns/Subset($expand=Elements($select=Name),%s)",
-        kHierarchy, top > 0 ? ";$top=" + std::to_string(top) : "", kHierarchy, kHierarchy);
+        kHierarchy, top != 0 ? ";$top=" + std::to_string(top) : "", kHierarchy, kHierarchy);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ std::string TM1ODataAPI::ViewTypeGet(const std::string& cube, const std::string&
 }
 
 void TM1ODataAPI::ViewGet(Json::Document& document, const std::string& cube, const std::string& view, bool isPrivate,
-                          std::uint64_t top) {
+                          std::int64_t top) {
     require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
     require(view, here(), Section::Cubes, "ERR_VIEW_NOTSPECIFIED", cube);
     const std::string query = ViewTypeGet(cube, view, isPrivate) == "MDX" ? "?$select=MDX" : native_view_query(top);

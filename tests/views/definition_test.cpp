@@ -138,6 +138,8 @@ TEST_F(StoredView, RowListThatIsCutShortIsMarked) {
         EXPECT_EQ(cities.Members.size(), threshold);
         EXPECT_EQ(cities.IsAboveThreshold && cities.UseOriginalViewSubset, threshold == 2);
     }
+    EXPECT_RAISES("ERR_TM1_ERROR", Get("Plan", "V", false, -2));
+    EXPECT_THAT(server.Last().target, testing::HasSubstr("%3b$top=-2%29"));
 }
 
 TEST_F(StoredView, MdxGoesBeforeTheAxes) {
