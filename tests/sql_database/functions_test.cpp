@@ -229,6 +229,8 @@ TEST_F(Functions, ConvertTakesDigitsForADateOnlyWhenTheyAreAValidOne) {
         {"CONVERT(20191104, 'sql_date')", "'2019-11-04 00:00:00.000'"},
         {"CONVERT('2019', 'sql_date')", "'1905-07-11 00:00:00.000'"},
         {"CONVERT('20190230', 'sql_date')", invalid_date("20190230")},
+        {"CONVERT('99999999', 'sql_date')", invalid_date("99999999")},
+        {"CONVERT(0, 'sql_date')", "'0000-00-00 00:00:00.000'"},
         {"CONVERT('2019', 'sql_interval_year')", invalid_date("2019")},
     });
 }

@@ -68,6 +68,13 @@ TEST_F(MappedValues, FollowTheirPaths) {
         EXPECT_EQ(shown, expected) << path;
     }
 
+    // Six decimals would turn these into other numbers, the first into 0.000000.
+    const auto level = MappedField::parse("${RowDimensions[0].Attributes[1].Value}", *view);
+    for (const double number : {1e-7, 2.0000004, 12.5}) {
+        view->RowDimensions.at(0)->Members.at(1)->Attributes.at(1)->Value = number;
+        EXPECT_EQ(Utils::ParseNumber(level.GetValue(cells.Root(), 1, 1, *view).GetString()), number);
+    }
+
     Texts fields;
     for (const MappedField& field : view->BuildMappedFields(*defn)) {
         fields.push_back(field.Name + (field.DataType == DataType::Numeric ? "#" : ""));
