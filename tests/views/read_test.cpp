@@ -278,6 +278,20 @@ TEST(ViewParse, CellsKeepTheirTypesAndTheLastRowMayBeShort) {
     EXPECT_EQ(cell.InitialValue().FormattedValue + cell.Value().FormattedValue, "10%");
 }
 
+// Named by their hierarchies, the dimensions of an alternate hierarchy would name dimensions that do not exist.
+TEST(ViewParse, DimensionsAreNamedByTheirDimensionAndKeepTheirHierarchy) {
+    const auto view = parse(R"j({"Axes": [
+        {"Hierarchies": [{"Name": "By Code", "Dimension": {"Name": "City"}}], "Tuples": [{"Members": [{"Name": "a"}]}]},
+        {"Hierarchies": [{"Name": "R", "Dimension": {"Name": "R"}}], "Tuples": [{"Members": [{"Name": "r"}]}]},
+        {"Hierarchies": [{"Name": "Plans", "Dimension": {"Name": "Version"}}],
+         "Tuples": [{"Members": [{"Name": "Actual"}]}]}], "Cells": [{"Value": 1}]})j");
+    ASSERT_EQ(view->TitleDimensions.size(), 1);
+    EXPECT_EQ(view->TitleDimensions[0]->DimName + "/" + view->TitleDimensions[0]->HierarchyName, "Version/Plans");
+    ASSERT_EQ(view->ColumnDimensions.size(), 1);
+    EXPECT_EQ(view->ColumnDimensions[0]->DimName + "/" + view->ColumnDimensions[0]->HierarchyName, "City/By Code");
+    EXPECT_EQ(view->Columns.back()->DimName, "City");
+}
+
 TEST(ViewParse, AxisNumberedAsTheSlicerHoldsTheTitles) {
     std::string body = cellset(kRow, R"j({"Value": 1}, {"Value": 2})j");
     body.insert(body.find(R"j({"Hierarchies": [{"Name": "R"}])j") + 1, R"j("Ordinal": 2, )j");
