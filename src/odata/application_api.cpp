@@ -1,4 +1,5 @@
 #include "foundation/escape.h"
+#include "foundation/strings.h"
 #include "odata/session.h"
 #include "odata/tm1_odata_api.h"
 
@@ -42,7 +43,19 @@ void TM1ODataAPI::ApplicationFolderCreate(const std::string& applicationPath) {
     std::string full = applicationPath.starts_with('/') ? applicationPath : '/' + applicationPath;
     if (!(full + '/').starts_with("/Applications/")) full.insert(0, "/Applications");
 
-    const auto [collection, name] = split_last(full);
+    // The collection is that of the second-to-last segment. When that one is empty, as in "Sales//Plans", the path
+    // runs on to the last, and the server is asked to make the folder inside an entry of that name.
+    const std::vector<std::string> segments = Utils::Split(full, '/');
+    Path collection;
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        if (segments[index].empty()) continue;
+        collection += path(collection.empty() ? "Contents('%s')" : "/Contents('%s')", segments[index]);
+        if (index + 2 == segments.size()) {
+            collection += "/Contents";
+            break;
+        }
+    }
+    const std::string& name = segments.back();
     post(collection,
          Utils::format(R"({ "@odata.type": "#ibm.tm1.api.v1.Folder", "Name": "%s" })", Utils::EscapeJson(name)));
 }

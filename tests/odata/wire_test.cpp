@@ -205,6 +205,14 @@ TEST_F(Wire, QueriesWithSeveralOptionsGoOutAsBuilt) {
         "/api/v1/" + H + "/Subsets('Starting%20with%20C')?$select=Alias,Expression&$expand=Elements($select=Name)");
 }
 
+// An empty segment before the name leaves the walk to go on to the name, so the server is asked for an entry "New".
+TEST_F(Wire, AFolderPathWithAnEmptySegmentBeforeItsNameRunsOnToTheName) {
+    EXPECT_RAISES("ERR_TM1_ERROR", api->ApplicationFolderCreate("Planning//New"));
+    EXPECT_EQ(server.Last().target,
+              "/api/v1/Contents%28%27Applications%27%29/Contents%28%27Planning%27%29/"
+              "Contents%28%27New%27%29");
+}
+
 TEST_F(Wire, AnEmptyNameRaisesBeforeAnythingIsSent) {
     for (const Operation& operation : kOperations) {
         for (std::size_t i = 0; i < operation.checks.size(); ++i) {
