@@ -173,24 +173,30 @@ void DatabaseViewWriter::create_view(const std::string& name) {
 void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOptions& options) {
     Utils::Connection connection = _client->Open();
     Utils::Transaction batch = connection.BeginTransaction();
-    if (options.FilterByBatch && options.BatchNumber == 0) {
-        // Without it, answering each batch would scan all those before it.
-        connection.Execute(Utils::format("CREATE INDEX IF NOT EXISTS %s ON %s (%s)",
-                                         QuoteSqlName(_tableName + "_batches"), QuoteSqlName(_tableName),
-                                         QuoteSqlName(_batchNumberField)));
-    }
     Utils::Statement insert = connection.Prepare(_insertSql);
     insert.BindInt64(static_cast<std::int64_t>(options.BatchNumber), static_cast<int>(_fields.size()) + 1);
 
-    const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t firstCell) {
-        int index = 0;
-        for (const MappedField& field : _fields) {
-            insert.BindValue(field.GetValue(cells, row, firstCell, view), ++index);
-        }
-        insert.StepStatement();
-    });
+    std::int64_t rows = 0;
+    const auto count = [&] {
+        if (view.RowSet) view.RowSet->RowCount += rows;
+    };
+    try {
+        for_each_row(cells, view, options, [&](std::size_t row, std::size_t firstCell) {
+            int index = 0;
+            for (const MappedField& field : _fields) {
+                insert.BindValue(field.GetValue(cells, row, firstCell, view), ++index);
+            }
+            insert.StepStatement();
+            ++rows;
+        });
+    } catch (...) {
+        // The rows inserted so far are committed as well; the failure to tell is the one that stopped the batch.
+        attempt([&] { batch.EndTransaction(); });
+        count();
+        throw;
+    }
     batch.EndTransaction();
-    if (view.RowSet) view.RowSet->RowCount += static_cast<std::int64_t>(rows);
+    count();
 }
 
 void DatabaseViewWriter::SetCachedView(std::shared_ptr<CachedViewLease> cached) {

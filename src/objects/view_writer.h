@@ -91,7 +91,7 @@ public:
     /// Creates the table and the SQL view. A failure leaves neither; a call after a success does nothing.
     void Prepare(std::vector<MappedField> fields) override;
 
-    /// Inserts the rows in one transaction, all or none.
+    /// Inserts the rows in one transaction. A failure midway commits the rows inserted before it, and is passed on.
     void WriteBatch(Json::Node cells, View& view, const QueryOptions& options) override;
 
     /// Creates the SQL view over the cached table.

@@ -191,6 +191,7 @@ TEST_F(SqlRead, AtMostTenBatchesRunAndTheyLandInOrder) {
     }
     EXPECT_EQ(answer.rows, RowsOf(*Read(defn)));
     EXPECT_EQ(Query().rows, answer.rows) << "from the cached table";
+    EXPECT_THAT(database.RunQuery("SELECT name FROM sqlite_master WHERE type = 'index'").rows, IsEmpty());
 }
 
 TEST_F(SqlRead, FailureLeavesNothingBehindWhileTheContextLives) {
@@ -225,6 +226,24 @@ TEST_F(SqlRead, FailureLeavesNothingBehindWhileTheContextLives) {
     context->Listener()->Callback = [&](const auto&, const auto&) { view->Abort(); };
     EXPECT_RAISES("ERR_ABORT", view->GetView(context));
     EXPECT_THAT(Schema(), IsEmpty());
+}
+
+TEST_F(SqlRead, ABatchThatFailsMidwayKeepsTheRowsBeforeTheFailure) {
+    Answer answer;
+    const auto context = Request("SELECT * FROM V", answer);
+    const auto view = Read(context);
+    auto& writer = dynamic_cast<Objects::DatabaseViewWriter&>(*context->Writer());
+    const std::string table = Utils::QuoteSqlName(writer.TableName());
+    const auto rows = [&] { return *database.RunQuery("SELECT count(*) FROM " + table).rows.at(0).at(0); };
+    ASSERT_EQ(rows(), "6");
+    database.Execute("CREATE TRIGGER full BEFORE INSERT ON " + table + " WHEN (SELECT count(*) FROM " + table +
+                     ") >= 8 BEGIN SELECT RAISE(ABORT, 'full'); END");
+
+    const Json::Document cells(R"j([{"Value": 1}, {}, {}, {"Value": 2}, {}, {}, {"Value": 3}, {}, {}])j");
+    const std::int64_t before = view->RowSet->RowCount;
+    EXPECT_RAISES("ERR_SQL_QUERY", writer.WriteBatch(cells.Root(), *view, {}));
+    EXPECT_EQ(rows(), "8");
+    EXPECT_EQ(view->RowSet->RowCount, before + 2);
 }
 
 TEST_F(SqlRead, AnAbortFromAnotherThreadEndsABatchedReadAtAnyPoint) {
