@@ -125,9 +125,10 @@ struct LoggerNet::State {
 
     std::shared_ptr<Utils::Config> Settings(const std::shared_ptr<ConfigNet>& holder, const Site& site) const {
         auto config = native_config(holder);
-        if (!config)
+        if (!config) {
             Reporter{language->GetObject(), log.Get()}.Raise(site, Section::Config, "ERR_CONFIG_NOTDEFINED", "",
                                                              "Logging");
+        }
         return config;
     }
 };
