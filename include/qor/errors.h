@@ -13,14 +13,23 @@ struct QOR_API QorError : std::exception {
     QorError() = default;
     QorError(std::string errorCode, std::string message, std::string details);
 
-    /// The same text as `Message`.
+    /// `ToString()` of the error as it was made.
     const char* what() const noexcept override;
+
+    /// Code, message and details in one line: "ERR_TM1_ERROR: The TM1 server reported an error. (what it said)". The
+    /// details and their parentheses are left out when there are none.
+    std::string ToString() const;
 
     bool Success = false;
     /// A message key such as "ERR_CUBE_NOTSPECIFIED".
     std::string ErrorCode;
+    /// The text of the code, with the values of the failing call.
     std::string Message;
+    /// What the server or the system said, when there is more to say; often empty.
     std::string Details;
+
+private:
+    std::string _text;
 };
 
 /// Base of the errors for which a host platform has types of its own. They are never turned into a `QorError`.

@@ -49,6 +49,8 @@ void DataCache::ReadConfig(const std::shared_ptr<Utils::Config>& config) {
         throw;
     } catch (const std::exception& failure) {
         _reporter.Raise(here(), Section::Config, "ERR_CONFIG_LOADFAILED", failure.what(), config->GetFileName());
+    } catch (const Utils::StatusFailure& failure) {
+        _reporter.Raise(here(), Section::Config, "ERR_CONFIG_UNKNOWNERROR", failure.cause, config->GetFileName());
     } catch (...) {
         _reporter.Raise(here(), Section::Config, "ERR_CONFIG_UNKNOWNERROR", "", config->GetFileName());
     }

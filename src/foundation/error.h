@@ -50,6 +50,13 @@ struct Error {
     std::string GetCode() const { return code; }
 };
 
+/// A failure that is thrown as a status code of the platform rather than as an error record, with its cause. The cause
+/// names no secret. A guard reports it as a failure of unknown kind, with the cause as details.
+struct StatusFailure {
+    std::int32_t status = 0;
+    std::string cause;
+};
+
 /// The `stackTrace` of a new record. No scopes are tracked, so it is empty.
 std::string ScopeTraceText();
 

@@ -37,6 +37,8 @@ public:
             throw;
         } catch (const std::exception& failure) {
             raise(_codes.standard, failure.what());
+        } catch (const Utils::StatusFailure& failure) {
+            raise(_codes.unknown, failure.cause);
         } catch (...) {
             raise(_codes.unknown, "");
         }

@@ -25,10 +25,12 @@ bool is_json_text(const std::string& argument) {
 
 std::string read_settings_file(const std::string& path, bool readOnly) {
     const auto access = readOnly ? Platform::Access::ReadOnly : Platform::Access::ReadWrite;
-    const auto text = Platform::ReadFileExclusive(path, access, kOpenAttempts);
+    const auto [text, error] = Platform::ReadFileExclusive(path, access, kOpenAttempts);
     if (!text) {
+        const bool locked = error == std::errc::resource_unavailable_try_again;
         throw MakeError(here("Load"), Section::Config, "ERR_CONFIG_LOADFAILED",
-                        format("Unable to load configuration file [%s].   File not found or is in use.", path));
+                        format("Unable to load configuration file [%s].   File not found or is in use.", path),
+                        locked ? "Locked by another process." : error.message());
     }
     return text->substr(text->starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
 }

@@ -44,10 +44,17 @@ Overloaded(Cases...) -> Overloaded<Cases...>;
 }  // namespace
 
 QorError::QorError(std::string errorCode, std::string message, std::string details)
-    : ErrorCode(std::move(errorCode)), Message(std::move(message)), Details(std::move(details)) {}
+    : ErrorCode(std::move(errorCode)), Message(std::move(message)), Details(std::move(details)), _text(ToString()) {}
 
 const char* QorError::what() const noexcept {
-    return Message.c_str();
+    return _text.c_str();
+}
+
+std::string QorError::ToString() const {
+    std::string text = ErrorCode;
+    if (!Message.empty()) text.append(text.empty() ? "" : ": ").append(Message);
+    if (!Details.empty()) text.append(text.empty() ? "(" : " (").append(Details).append(")");
+    return text;
 }
 
 BoxedValue::BoxedValue(const char* value) {

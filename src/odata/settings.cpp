@@ -62,16 +62,47 @@ AuthenticationType authentication_type(std::string_view text) {
     return FromName<AuthenticationType>(AuthenticationTypeNames, text).value_or(AuthenticationType::Basic);
 }
 
-std::string decrypt_password(std::string_view bytes, std::string_view key, const Reporter& reporter) {
-    auto password = Platform::DecryptAes256Cbc(bytes, Platform::EnvironmentVariable("QOR_PASSWORD_KEY"),
-                                               Platform::EnvironmentVariable("QOR_PASSWORD_IV"));
-    if (!password) {
-        reporter.Write(here(), Level::Error, Section::Connections, key,
-                       "The stored password cannot be decrypted with QOR_PASSWORD_KEY and QOR_PASSWORD_IV.");
-        throw std::int32_t{TM1ODataAPI::kDecryptionFailed};
+constexpr const char* kKeyVariable = "QOR_PASSWORD_KEY";
+constexpr const char* kIvVariable = "QOR_PASSWORD_IV";
+
+// Whole groups of four, with at most two padding characters at the end.
+bool is_base64(std::string_view text) {
+    const std::size_t end = text.find_last_not_of('=');
+    const std::size_t padding = end == std::string_view::npos ? text.size() : text.size() - end - 1;
+    return text.size() % 4 == 0 && padding <= 2 &&
+           text.substr(0, text.size() - padding).find_first_not_of(Utils::Base64Alphabet) == std::string_view::npos;
+}
+
+// What a failure was, for one who has the configuration and the environment before them. No secret is quoted.
+std::string decryption_failure(std::string_view text, const std::string& key, const std::string& iv,
+                               Platform::DecryptionFailure failure) {
+    using F = Platform::DecryptionFailure;
+    if (key.empty()) return Utils::format("%s is not set.", kKeyVariable);
+    if (iv.empty()) return Utils::format("%s is not set.", kIvVariable);
+    if (failure == F::Key) return Utils::format("%s is not 64 hexadecimal digits.", kKeyVariable);
+    if (failure == F::Iv) return Utils::format("%s is not 32 hexadecimal digits.", kIvVariable);
+    if (!is_base64(text)) return "The stored password is not base64 text; it may be stored in plain text.";
+    if (failure == F::Length) {
+        return "The stored password is not whole blocks of AES; it may be stored in plain text.";
     }
-    std::erase(*password, '\0');
-    return std::move(*password);
+    return Utils::format(
+        "The stored password does not decrypt with %s and %s: it was encrypted with another key or "
+        "vector, or not at all.",
+        kKeyVariable, kIvVariable);
+}
+
+std::string decrypt_password(std::string_view text, std::string_view setting, const Reporter& reporter) {
+    const std::string key = Platform::EnvironmentVariable(kKeyVariable);
+    const std::string iv = Platform::EnvironmentVariable(kIvVariable);
+    auto decrypted = Platform::DecryptAes256Cbc(Utils::Base64Decode(text), key, iv);
+    if (!decrypted.plain) {
+        const std::string cause =
+            Utils::format("%s: %s", setting, decryption_failure(text, key, iv, decrypted.failure));
+        reporter.Write(here(), Level::Error, Section::Connections, cause, "The stored password cannot be decrypted.");
+        throw Utils::StatusFailure{TM1ODataAPI::kDecryptionFailed, cause};
+    }
+    std::erase(*decrypted.plain, '\0');
+    return std::move(*decrypted.plain);
 }
 
 }  // namespace
@@ -99,8 +130,7 @@ void TM1ODataAPI::ReadConfig(const std::shared_ptr<const Utils::Config>& config,
         for (const auto& key : kTexts) {
             const std::string text = config->GetString(base + key.name);
             const bool encrypted = key.encrypted && !text.empty();
-            settings.*key.field =
-                encrypted ? decrypt_password(Utils::Base64Decode(text), base + key.name, _reporter) : text;
+            settings.*key.field = encrypted ? decrypt_password(text, base + key.name, _reporter) : text;
         }
         for (const auto& key : kSwitches) settings.*key.field = config->GetBool(base + key.name);
     });

@@ -48,8 +48,8 @@ public:
     /// Takes the settings that a JSON connection object holds. Any failure raises "ERR_CONN_INVALID".
     void SetConnection(const std::string& json);
 
-    /// Reads the settings below "Connections/<name>". A stored password that cannot be decrypted throws
-    /// `kDecryptionFailed`.
+    /// Reads the settings below "Connections/<name>". A stored password that cannot be decrypted throws a
+    /// `Utils::StatusFailure` of `kDecryptionFailed`, whose cause names the setting and what is wrong.
     void ReadConfig(const std::shared_ptr<const Utils::Config>& config, const std::string& name);
     static constexpr std::int32_t kDecryptionFailed = static_cast<std::int32_t>(0x80004005);
 

@@ -35,28 +35,33 @@ Key random_key() {
 
 }  // namespace
 
-std::optional<std::string> DecryptAes256Cbc(std::string_view bytes, const std::string& hexKey,
-                                            const std::string& hexIv) {
-    if (bytes.size() > INT_MAX - kBlockSize) return std::nullopt;
+Decrypted DecryptAes256Cbc(std::string_view bytes, const std::string& hexKey, const std::string& hexIv) {
+    Key key{};
+    std::array<unsigned char, kBlockSize> iv{};
+    // Left in the thread's queue, a failure would be blamed on the next TLS call.
+    const auto fail = [](DecryptionFailure failure) {
+        ERR_clear_error();
+        return Decrypted{std::nullopt, failure};
+    };
+    if (!read_hex(hexKey, key)) return fail(DecryptionFailure::Key);
+    if (!read_hex(hexIv, iv)) return fail(DecryptionFailure::Iv);
+    if (bytes.empty() || bytes.size() % kBlockSize != 0 || bytes.size() > INT_MAX - kBlockSize) {
+        return fail(DecryptionFailure::Length);
+    }
 
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher(EVP_CIPHER_CTX_new(),
                                                                                  EVP_CIPHER_CTX_free);
-    Key key{};
-    std::array<unsigned char, kBlockSize> iv{};
     std::string plain(bytes.size() + kBlockSize, '\0');
     auto* const out = reinterpret_cast<unsigned char*>(plain.data());
     int head = 0;
     int tail = 0;
-    if (cipher && read_hex(hexKey, key) && read_hex(hexIv, iv) &&
-        EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) == 1 &&
-        EVP_DecryptUpdate(cipher.get(), out, &head, bytes_of(bytes), static_cast<int>(bytes.size())) == 1 &&
-        EVP_DecryptFinal_ex(cipher.get(), out + head, &tail) == 1) {
-        plain.resize(head + tail);
-        return plain;
+    if (!cipher || EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) != 1 ||
+        EVP_DecryptUpdate(cipher.get(), out, &head, bytes_of(bytes), static_cast<int>(bytes.size())) != 1 ||
+        EVP_DecryptFinal_ex(cipher.get(), out + head, &tail) != 1) {
+        return fail(DecryptionFailure::Padding);
     }
-    // Left in the thread's queue, the failure would be blamed on the next TLS call.
-    ERR_clear_error();
-    return std::nullopt;
+    plain.resize(head + tail);
+    return {std::move(plain)};
 }
 
 std::string Fingerprint(std::initializer_list<std::string_view> texts) {

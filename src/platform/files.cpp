@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace Vantrel::Qor::Platform {
 namespace {
@@ -23,6 +25,7 @@ public:
     ~Descriptor() {
         if (IsOpen()) close(_number);
     }
+    Descriptor(Descriptor&& other) noexcept : _number(std::exchange(other._number, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
@@ -40,7 +43,17 @@ bool is_file_name(const std::string& path) {
 
 Descriptor open_file(const std::string& path, Access access) {
     const int mode = access == Access::ReadOnly ? O_RDONLY : O_RDWR;
+    if (!is_file_name(path)) errno = EINVAL;
     return Descriptor(is_file_name(path) ? open(path.c_str(), mode | O_CLOEXEC) : -1);
+}
+
+// A file that this process may read but not write is still read.
+Descriptor open_for(const std::string& path, Access access) {
+    Descriptor file = open_file(path, access);
+    if (file.IsOpen() || access == Access::ReadOnly || (errno != EACCES && errno != EPERM && errno != EROFS)) {
+        return file;
+    }
+    return open_file(path, Access::ReadOnly);
 }
 
 std::optional<std::string> read_all(const Descriptor& file) {
@@ -81,15 +94,45 @@ std::error_code last_error() {
     return {errno, std::generic_category()};
 }
 
+bool rewrite(const Descriptor& file, std::string_view content) {
+    return lseek(file.Number(), 0, SEEK_SET) == 0 && write_all(file, content) &&
+           ftruncate(file.Number(), static_cast<off_t>(content.size())) == 0 && fsync(file.Number()) == 0;
+}
+
+// For a folder that may not be written to. Room for the longer content is taken first, so that writing should not
+// fail; should it all the same, the old content is put back.
+std::error_code write_in_place(const std::string& path, std::string_view content) {
+    const Descriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!file.IsOpen()) return last_error();
+    if (flock(file.Number(), LOCK_EX | LOCK_NB) != 0) return last_error();
+    const std::optional<std::string> old = read_all(file);
+    if (!old) return last_error();
+    const auto room = static_cast<off_t>(std::max(content.size(), old->size()));
+    if (const int error = room > 0 ? posix_fallocate(file.Number(), 0, room) : 0;
+        error != 0 && error != EOPNOTSUPP && error != EINVAL) {
+        return {error, std::generic_category()};
+    }
+    if (rewrite(file, content)) return {};
+    const std::error_code error = last_error();
+    [[maybe_unused]] const bool restored = rewrite(file, *old);
+    return error;
+}
+
 }  // namespace
 
-std::optional<std::string> ReadFileExclusive(const std::string& path, Access access, int attempts) {
+FileContent ReadFileExclusive(const std::string& path, Access access, int attempts) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const Descriptor file = open_file(path, access);
-        if (file.IsOpen() && flock(file.Number(), LOCK_EX | LOCK_NB) == 0) return read_all(file);
+        const Descriptor file = open_for(path, access);
+        if (!file.IsOpen()) return {std::nullopt, last_error()};
+        if (flock(file.Number(), LOCK_EX | LOCK_NB) == 0) {
+            auto text = read_all(file);
+            const std::error_code error = text ? std::error_code() : last_error();
+            return {std::move(text), error};
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) return {std::nullopt, last_error()};
         std::this_thread::sleep_for(kRetryPause);
     }
-    return std::nullopt;
+    return {std::nullopt, std::make_error_code(std::errc::resource_unavailable_try_again)};
 }
 
 bool FileExists(const std::string& path) {
@@ -114,6 +157,7 @@ std::error_code ReplaceFile(const std::string& path, std::string_view content) {
 
     std::string temporary = target + ".XXXXXX";
     const Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.IsOpen() && exists && (errno == EACCES || errno == EPERM)) return write_in_place(target, content);
     if (!file.IsOpen()) return last_error();
     if ((exists && !take_over_permissions(file, old)) || !write_all(file, content) ||
         std::rename(temporary.c_str(), target.c_str()) != 0) {

@@ -87,6 +87,8 @@ static class ServerTests
                 QorError error = Check.Throws<QorError>(() => host.Qor.GetNativeView("Sales", name, false));
                 Check.That(!error.Success && error.ErrorCode.StartsWith("ERR_"), "it has a code");
                 Check.Contains(name, error.Message + error.Details);
+                Check.Contains(": " + error.ErrorCode + ": " + error.Message + " (" + error.Details + ")" +
+                               Environment.NewLine, error.ToString());
                 Check.Equal(69m, host.Qor.GetView(Host.Helmets()).RowSet.Rows[0].Columns[0].Value);
             });
         }

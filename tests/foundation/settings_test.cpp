@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -80,7 +81,69 @@ TEST(Settings, BadFilesLeaveItEmpty) {
         EXPECT_RAISES(bad.second, settings.Load(folder.Write("c.json", bad.first)));
         EXPECT_TRUE(settings.GetSettings().empty());
     }
-    EXPECT_RAISES("ERR_CONFIG_LOADFAILED", JsonDictionary().Load(folder.Path("missing.json")));
+}
+
+// Only a file that another holds is worth waiting for; the details say what the system said.
+TEST(Settings, AFileThatCannotBeReadFailsAtOnceAndSaysWhy) {
+    const Testing::TempDir folder;
+    const auto started = std::chrono::steady_clock::now();
+    const Error missing = ErrorOf([&] { JsonDictionary().Load(folder.Path("missing.json")); });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(missing.code, "ERR_CONFIG_LOADFAILED");
+    EXPECT_EQ(missing.details, "No such file or directory");
+
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder.Write("secret.json", "{}"), fs::perms::owner_write);
+    EXPECT_EQ(Testing::AsUnprivilegedUser([&] {
+                  const Error error = ErrorOf([&] { JsonDictionary().Load(folder.Path("secret.json"), true); });
+                  return error.details == "Permission denied" ? "" : error.code + " " + error.details;
+              }),
+              "");
+}
+
+// A common deployment: the configuration belongs to another user and may only be read.
+TEST(Settings, AFileThatMayOnlyBeReadLoadsAndSavingItSaysWhy) {
+    const Testing::TempDir folder;
+    const std::string path = folder.Write("c.json", R"({"a":1})");
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EQ(Testing::AsUnprivilegedUser([&]() -> std::string {
+                  JsonDictionary settings;
+                  settings.Load(path);
+                  if (settings.GetInt("a", 0) != 1) return "not loaded";
+                  settings.SetInt("a", 2);
+                  const Error error = ErrorOf([&] { settings.Save(); });
+                  return error.code + " " + error.details;
+              }),
+              "ERR_CONFIG_SAVEFAILED Permission denied");
+    EXPECT_EQ(folder.Read("c.json"), R"({"a":1})");
+}
+
+TEST(Settings, SaveInAFolderThatMayNotBeWrittenRewritesTheFileOrLeavesItWhole) {
+    const Testing::TempDir folder;
+    const std::string path = folder.Write("c.json", R"({"a":1})");
+    fs::permissions(path, fs::perms::all);
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_EQ(Testing::AsUnprivilegedUser([&]() -> std::string {
+                  JsonDictionary settings;
+                  settings.Load(path);
+                  settings.SetInt("a", 2);
+                  settings.Save();
+                  if (Platform::ReadFile(path).value_or("") != "{\n    \"a\": 2\n}") return "not rewritten";
+
+                  settings.SetString("b", std::string(100, 'b'));
+                  rlimit tiny{};
+                  getrlimit(RLIMIT_FSIZE, &tiny);
+                  tiny.rlim_cur = 40;
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  setrlimit(RLIMIT_FSIZE, &tiny);
+                  const Error error = ErrorOf([&] { settings.Save(); });
+                  return error.code + " " + Platform::ReadFile(path).value_or("");
+              }),
+              "ERR_CONFIG_SAVEFAILED {\n    \"a\": 2\n}");
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(Settings, ALockedFileIsNotRead) {
@@ -88,8 +151,9 @@ TEST(Settings, ALockedFileIsNotRead) {
     const std::string path = folder.Write("c.json", "{}");
     const int holder = open(path.c_str(), O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_SH), 0);
-    EXPECT_EQ(ErrorOf([&] { JsonDictionary().Load(path, true); }).message,
-              "Unable to load configuration file [" + path + "].   File not found or is in use.");
+    const Error error = ErrorOf([&] { JsonDictionary().Load(path, true); });
+    EXPECT_EQ(error.message, "Unable to load configuration file [" + path + "].   File not found or is in use.");
+    EXPECT_EQ(error.details, "Locked by another process.");
     close(holder);
 }
 

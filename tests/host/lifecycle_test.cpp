@@ -69,7 +69,9 @@ TEST_F(Connection, FailuresArriveAsHostErrors) {
     EXPECT_FALSE(error.Success);
     EXPECT_THAT(error.ErrorCode, ::testing::StartsWith("ERR_"));
     EXPECT_THAT(error.Message + error.Details, HasSubstr("Nowhere"));
-    EXPECT_EQ(error.what(), error.Message);
+    EXPECT_EQ(error.what(), error.ErrorCode + ": " + error.Message + " (" + error.Details + ")");
+    EXPECT_EQ(error.what(), error.ToString());
+    EXPECT_EQ(QorError("ERR_ABORT", "Stop.", "").ToString(), "ERR_ABORT: Stop.");
 
     config->Connection->CamPassport = "forged";
     Start();
@@ -77,7 +79,8 @@ TEST_F(Connection, FailuresArriveAsHostErrors) {
     EXPECT_THROW(qor().IsConnected(true), QorError);
 
     config->Connection->PasswordEncrypted = "bm90IGVuY3J5cHRlZA==";
-    EXPECT_THROW(Start(), QorError);
+    const QorError undecryptable = HostErrorOf([&] { Start(); });
+    EXPECT_THAT(undecryptable.Details, ::testing::StartsWith("Connections/Default/Password: ")) << undecryptable.what();
 }
 
 using Lifecycle = HostFixture;

@@ -4,6 +4,8 @@
 namespace Vantrel::Qor::TM1API {
 namespace {
 
+using testing::StartsWith;
+
 // The stored passwords were made with: openssl enc -aes-256-cbc -K $KEY -iv $IV -base64 -A
 constexpr const char* kKey = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 constexpr const char* kIv = "f0e0d0c0b0a090807060504030201000";
@@ -15,6 +17,9 @@ constexpr const char* kConfiguration = R"({"Connections": {
              "EnableTessaryProxy": true, "TM1WebUrl": "web", "TessaryUrl": "tes"},
     "Default": {"ConnectionType": "ODBC", "AuthenticationType": "Other", "Password": ""},
     "Untyped": {"Username": "u"},
+    "Plain": {"ConnectionType": "TM1OData", "Password": "pass word"},
+    "Short": {"ConnectionType": "TM1OData", "Password": "password"},
+    "Unpadded": {"ConnectionType": "TM1OData", "Password": "3hpVt5tO8/Y/uNtog7bKW"},
     "Odd": {"ConnectionType": "Unknown", "Username": "odd"}}})";
 
 class Settings : public testing::Test {
@@ -68,14 +73,39 @@ TEST_F(Settings, ConfigurationFillsEverySettingAndAnAbsentKeyResetsIt) {
     EXPECT_FALSE(s.EnableTM1WebProxy);
 }
 
-TEST_F(Settings, StoredPasswordNeedsTheRightKey) {
-    const ScopedVariable iv("QOR_PASSWORD_IV", kIv);
-    for (const std::string& wrong :
-         {std::string(), std::string("0011"), std::string(64, 'x'), std::string(64, '1'), std::string(66, '1')}) {
-        const ScopedVariable key("QOR_PASSWORD_KEY", wrong);
-        EXPECT_THROW(api.ReadConfig(config, "Full"), std::int32_t) << wrong;
-        EXPECT_EQ(api.Username(), "u");
+TEST_F(Settings, AStoredPasswordThatDoesNotDecryptSaysWhy) {
+    const std::string badKey = "does not decrypt with QOR_PASSWORD_KEY and QOR_PASSWORD_IV";
+    const struct {
+        std::string connection, key, iv, cause;
+    } cases[] = {
+        {"Full", "", kIv, "QOR_PASSWORD_KEY is not set."},
+        {"Full", kKey, "", "QOR_PASSWORD_IV is not set."},
+        {"Full", "0011", kIv, "QOR_PASSWORD_KEY is not 64 hexadecimal digits."},
+        {"Full", std::string(64, 'x'), kIv, "QOR_PASSWORD_KEY is not 64 hexadecimal digits."},
+        {"Full", std::string(66, '1'), kIv, "QOR_PASSWORD_KEY is not 64 hexadecimal digits."},
+        {"Full", kKey, std::string(30, '0'), "QOR_PASSWORD_IV is not 32 hexadecimal digits."},
+        {"Full", std::string(64, '1'), kIv, badKey},
+        {"Plain", kKey, kIv, "not base64 text; it may be stored in plain text."},
+        {"Unpadded", kKey, kIv, "not base64 text"},
+        {"Short", kKey, kIv, "not whole blocks of AES; it may be stored in plain text."},
+    };
+    for (const auto& c : cases) {
+        const ScopedVariable key("QOR_PASSWORD_KEY", c.key), iv("QOR_PASSWORD_IV", c.iv);
+        try {
+            api.ReadConfig(config, c.connection);
+            ADD_FAILURE() << c.connection << " " << c.cause;
+        } catch (const Utils::StatusFailure& failure) {
+            EXPECT_EQ(failure.status, TM1ODataAPI::kDecryptionFailed);
+            EXPECT_THAT(failure.cause, StartsWith("Connections/" + c.connection + "/Password: "));
+            EXPECT_THAT(failure.cause, HasSubstr(c.cause));
+            for (const std::string& secret : {c.key, c.iv, std::string("pass word")}) {
+                if (!secret.empty()) {
+                    EXPECT_THAT(failure.cause, Not(HasSubstr(secret)));
+                }
+            }
+        }
         EXPECT_EQ(api.Settings().Password, "");
+        EXPECT_EQ(api.Username(), c.connection == "Full" ? "u" : "");
     }
 }
 

@@ -1,5 +1,10 @@
 #include "support/support.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +43,39 @@ std::string TempDir::Write(std::string_view name, std::string_view content) cons
 
 std::string TempDir::Read(std::string_view name) const {
     return Platform::ReadFile(Path(name)).value_or("");
+}
+
+std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
+    constexpr uid_t kNobody = 65534;
+    std::array<int, 2> channel{};
+    if (pipe(channel.data()) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string verdict;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            verdict = "cannot give up root";
+        } else {
+            try {
+                verdict = body();
+            } catch (const std::exception& failure) {
+                verdict = failure.what();
+            } catch (const Utils::Error& error) {
+                verdict = error.code + ": " + error.message + " (" + error.details + ")";
+            }
+        }
+        [[maybe_unused]] const ssize_t written = write(channel[1], verdict.data(), verdict.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string verdict;
+    std::array<char, 512> chunk{};
+    for (ssize_t count; (count = read(channel[0], chunk.data(), chunk.size())) > 0;)
+        verdict.append(chunk.data(), count);
+    close(channel[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) verdict += " (the child did not end)";
+    return verdict;
 }
 
 std::string LanguageFolder() {

@@ -44,6 +44,10 @@ private:
     std::string _path;
 };
 
+/// Runs `body` in a child process without the rights of root, so that file permissions bind it as they bind a deployed
+/// host: root gives them up for the user nobody. The body returns what went wrong, or nothing; so does this.
+std::string AsUnprivilegedUser(const std::function<std::string()>& body);
+
 /// The folder of the language files, with its trailing slash.
 std::string LanguageFolder();
 
