@@ -15,4 +15,4 @@ install(FILES ${PROJECT_BINARY_DIR}/QorConfig.cmake ${PROJECT_BINARY_DIR}/QorCon
     DESTINATION ${package_dir})
 
 # What the package tells a host's project, for the examples in this one.
-set(Qor_LANGUAGE_DIR ${PROJECT_SOURCE_DIR}/lang)
+set(Qor_LANGUAGE_DIR ${PROJECT_SOURCE_DIR}/lang/)

@@ -5,6 +5,7 @@ using System.Runtime.Serialization;
 using System.Runtime.Serialization.Formatters.Binary;
 using Vantrel.Qor.Interop;
 
+/// <summary>What the library adds to every object.</summary>
 public static class Extensions
 {
     /// <summary>

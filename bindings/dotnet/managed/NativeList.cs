@@ -16,6 +16,7 @@ namespace Vantrel.Qor.Interop
         internal abstract void NativeInsert(int index, T item);
         internal abstract void NativeRemove(int index);
 
+        /// <summary>The number of items.</summary>
         public int Count
         {
             get { return NativeCount(); }
@@ -26,33 +27,39 @@ namespace Vantrel.Qor.Interop
             get { return false; }
         }
 
+        /// <summary>The item at this index, from 0.</summary>
         public T this[int index]
         {
             get { return NativeGet(index); }
             set { NativeSet(index, value); }
         }
 
+        /// <summary>Appends an item.</summary>
         public void Add(T item)
         {
             NativeInsert(Count, item);
         }
 
+        /// <summary>Appends these items, in their order.</summary>
         public void AddRange(IEnumerable<T> items)
         {
             // They may be this list's own.
             foreach (T item in items.ToArray()) Add(item);
         }
 
+        /// <summary>Puts an item at this index, moving those from there on by one.</summary>
         public void Insert(int index, T item)
         {
             NativeInsert(index, item);
         }
 
+        /// <summary>Removes the item at this index.</summary>
         public void RemoveAt(int index)
         {
             NativeRemove(index);
         }
 
+        /// <summary>Removes the first item that equals this one; false when there is none.</summary>
         public bool Remove(T item)
         {
             int index = IndexOf(item);
@@ -60,16 +67,19 @@ namespace Vantrel.Qor.Interop
             return index >= 0;
         }
 
+        /// <summary>Removes every item.</summary>
         public void Clear()
         {
             for (int index = Count - 1; index >= 0; --index) NativeRemove(index);
         }
 
+        /// <summary>Whether an item equals this one.</summary>
         public bool Contains(T item)
         {
             return IndexOf(item) >= 0;
         }
 
+        /// <summary>The index of the first item that equals this one, or -1.</summary>
         public int IndexOf(T item)
         {
             for (int index = 0, count = Count; index < count; ++index)
@@ -79,6 +89,7 @@ namespace Vantrel.Qor.Interop
             return -1;
         }
 
+        /// <summary>Copies the items into the array, from this index on.</summary>
         public void CopyTo(T[] array, int arrayIndex)
         {
             var items = new List<T>(Count);
@@ -86,6 +97,7 @@ namespace Vantrel.Qor.Interop
             items.CopyTo(array, arrayIndex);
         }
 
+        /// <summary>The items in their order.</summary>
         public IEnumerator<T> GetEnumerator()
         {
             for (int index = 0, count = Count; index < count; ++index)

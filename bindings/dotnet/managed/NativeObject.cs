@@ -18,6 +18,7 @@ namespace Vantrel.Qor.Interop
             this.handle = handle;
         }
 
+        /// <summary>Lets go of this share of the native object.</summary>
         ~NativeObject()
         {
             IntPtr released = handle;
@@ -36,6 +37,7 @@ namespace Vantrel.Qor.Interop
             throw new SerializationException(GetType() + " cannot be copied.");
         }
 
+        /// <summary>Whether the other is a handle on the same native object.</summary>
         public override bool Equals(object other)
         {
             var native = other as NativeObject;
@@ -43,16 +45,19 @@ namespace Vantrel.Qor.Interop
                    Bridge.qor_address(swigCPtr) == Bridge.qor_address(native.swigCPtr);
         }
 
+        /// <summary>The same for every handle on one native object.</summary>
         public override int GetHashCode()
         {
             return Bridge.qor_address(swigCPtr).GetHashCode();
         }
 
+        /// <summary>Whether both are null, or handles on the same native object.</summary>
         public static bool operator ==(NativeObject left, NativeObject right)
         {
             return Equals(left, right);
         }
 
+        /// <summary>Whether they are not handles on the same native object.</summary>
         public static bool operator !=(NativeObject left, NativeObject right)
         {
             return !Equals(left, right);
