@@ -106,8 +106,8 @@ public:
     std::shared_ptr<QorObjects::QorViewDefn> GetViewDefn(const std::string& CubeName, const std::string& ViewName,
                                                          std::int32_t LargeSubsetThreshold, bool PrivateView);
     void CreateView(const std::shared_ptr<QorObjects::QorViewDefn>& defn, bool IsPrivate);
-    /// Writes every cell of `view` in one request; `defn` may be null. A cell whose address cannot be told raises
-    /// "ERR_VIEW_INCONSISTENT" before anything is sent.
+    /// Writes every cell of `view` in one request; `defn` may be null. `view->RowSet->ColDims` must name the column
+    /// dimensions. A cell whose address cannot be told raises "ERR_VIEW_INCONSISTENT" before anything is sent.
     void WriteView(const std::shared_ptr<QorObjects::QorView>& view,
                    const std::shared_ptr<QorObjects::QorViewDefn>& defn);
     /// Clears the cells that `view` holds.
@@ -118,7 +118,8 @@ public:
     void DeleteView(const std::string& CubeName, const std::string& ViewName, bool PrivateView);
 
     /// Runs an SQL statement over a published view and writes the result to `Output` as one JSON document. A failure of
-    /// the library or the server is not thrown but reported in the document's "ErrorInfo".
+    /// the library or the server is not thrown but reported in the document's "ErrorInfo". `Context` must name the
+    /// local database file (`DatabaseFilePath`); without one the statement fails.
     void QorViewBySql(const std::string& Sql, OutputStream& Output, PublishedViewCallbacks& Callbacks,
                       const std::shared_ptr<Managed::RequestContextNet>& Context);
 #ifndef SWIG

@@ -39,6 +39,12 @@ struct QOR_API QorListItem : QorBase {
 };
 using QorListItems = std::vector<std::shared_ptr<QorListItem>>;
 
+// In C++ a listing must be held while its items are used: `for (auto& c : *tm1.TM1ServerCubes(f)->Items)` frees the
+// listing, and its items with it, before the loop begins. Keep it in a variable first:
+//
+//     const auto cubes = tm1.TM1ServerCubes(f);
+//     for (const auto& cube : *cubes->Items) ...
+
 struct QOR_API QorList : QorBase {
     QorListType Type = QorListType::None;
     std::shared_ptr<QorListItems> Items = std::make_shared<QorListItems>();

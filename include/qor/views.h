@@ -61,7 +61,8 @@ struct QOR_API QorRow : QorBase {
 using QorRows = std::vector<std::shared_ptr<QorRow>>;
 
 struct QOR_API QorRowSet : QorBase {
-    /// The names of the column dimensions, joined with "|".
+    /// The names of the column dimensions, joined with "|". Writing needs it: for a view that is built to be written,
+    /// null throws `NullReferenceError`, and "" serves only where each row has one cell.
     NullableString ColDims;
     std::int32_t RowCount = 0;
     std::int32_t TotalRowCount = 0;
