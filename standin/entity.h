@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "standin/declared.h"
 #include "standin/model.h"
 
 /// How objects of the model appear in OData. Each type is a table of fields, which the one evaluator reads.
@@ -58,19 +59,27 @@ struct Field {
 };
 
 struct EntityType {
-    /// Refuses a name that is none.
+    /// Refuses a name that is none: with 400 when the schema lacks it too, and 501 when only the stand-in does.
     const Field& Get(std::string_view field) const;
     const Field* Find(std::string_view field) const;
     /// Whether this object, being of its subtype, has the field.
     bool Has(void* object, const Field& field) const;
 
+    /// Throws std::logic_error for a field or action that the schema does not declare on the type as it is here.
+    void Conform() const;
+
     std::string name;
+    /// The type as the schema declares it.
+    const DeclaredType* declared = nullptr;
     std::vector<Field> fields;
     std::function<std::string(void*)> subtype;
     std::function<void(Context&, void*, const Json&)> patch;
     /// An action that returns no object is answered with 204.
     std::map<std::string, std::function<Entity(Context&, void*, const Json&)>, std::less<>> actions;
 };
+
+/// Throws std::logic_error unless every navigation reachable from the type leads where the schema says.
+void ConformAll(const EntityType& root);
 
 template <class T>
 Items ItemsOf(const Catalog<T>& catalog) {
@@ -94,8 +103,14 @@ Items ItemsIn(std::vector<T>& objects) {
 template <class T>
 class Schema {
 public:
-    explicit Schema(std::string name) { _type.name = std::move(name); }
-    EntityType Done() { return std::move(_type); }
+    explicit Schema(std::string name) {
+        _type.name = std::move(name);
+        _type.declared = FindDeclared(_type.name);
+    }
+    EntityType Done() {
+        _type.Conform();
+        return std::move(_type);
+    }
 
     template <class F>
     Schema& Property(std::string name, F get, Field::Kind kind = Field::Kind::Property) {

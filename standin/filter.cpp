@@ -23,6 +23,33 @@ constexpr std::array<Comparison, 6> kComparisons = {{{"eq", false, true, false},
                                                      {"gt", false, false, true},
                                                      {"ge", false, true, true}}};
 
+// The functions of texts that the server serves. Each takes texts; a null one makes the result null, or false.
+struct Function {
+    const char* name;
+    std::size_t arity;
+    Json (*apply)(const std::vector<std::string>&);
+    Json on_null;
+};
+
+Json replaced(const std::vector<std::string>& texts) {
+    const std::string& find = texts[1];
+    std::string result = texts[0];
+    for (std::size_t at = 0; !find.empty() && (at = result.find(find, at)) != std::string::npos;) {
+        result.replace(at, find.size(), texts[2]);
+        at += texts[2].size();
+    }
+    return result;
+}
+
+const std::array<Function, 4> kFunctions = {{
+    {"tolower", 1, [](const std::vector<std::string>& texts) { return Json(Lower(texts[0])); }, Json()},
+    {"replace", 3, replaced, Json()},
+    {"contains", 2,
+     [](const std::vector<std::string>& texts) { return Json(texts[0].find(texts[1]) != std::string::npos); }, false},
+    {"startswith", 2, [](const std::vector<std::string>& texts) { return Json(texts[0].starts_with(texts[1])); },
+     false},
+}};
+
 Node constant(const Json& value) {
     return [value](Context&, Scope&) { return value; };
 }
@@ -80,6 +107,9 @@ private:
             return [inner = operand()](Context& context, Scope& scope) { return !inner(context, scope).Flag(); };
         }
         if (_in.TakeWord("null")) return constant({});
+        for (const Function& function : kFunctions) {
+            if (_in.TakeWord(function.name)) return call(function);
+        }
         if (_in.TakeWord("true")) return constant(true);
         if (_in.TakeWord("false")) return constant(false);
         const char next = _in.Peek();
@@ -90,6 +120,25 @@ private:
         while (variable > 0 && !_in.TakeWord(_variables[variable].first)) --variable;
         if (variable > 0) _in.Expect('/');
         return path(*_variables[variable].second, [variable](Context&, Scope& scope) { return scope[variable]; });
+    }
+
+    Node call(const Function& function) {
+        _in.Expect('(');
+        std::vector<Node> arguments;
+        for (std::size_t i = 0; i < function.arity; ++i) {
+            if (i > 0) _in.Expect(',');
+            arguments.push_back(disjunction());
+        }
+        _in.Expect(')');
+        return [&function, arguments](Context& context, Scope& scope) {
+            std::vector<std::string> texts;
+            for (const Node& argument : arguments) {
+                const Json value = argument(context, scope);
+                if (value.IsNull()) return function.on_null;
+                texts.push_back(value.Text());
+            }
+            return function.apply(texts);
+        };
     }
 
     Node path(const EntityType& type, const Locator& owner) {

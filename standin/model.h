@@ -73,6 +73,7 @@ struct Model {
     Cellset& Keep(std::unique_ptr<Cellset> cellset, const User& user);
 
     int port = 0;
+    bool https = false;
     Catalog<Dimension> dimensions;
     Catalog<Cube> cubes;
     Catalog<Process> processes;

@@ -37,6 +37,7 @@ Target follow(Context& context, const Entity& from, Scanner& in) {
     const Field* field = from.type->Find(name);
     if (field == nullptr && from.type->actions.contains(name)) return {.entity = from, .action = name};
     if (field == nullptr || !from.type->Has(from.object, *field)) {
+        if (field == nullptr && from.type->declared->Knows(name)) from.type->Get(name);
         throw Refusal(404, "'" + name + "' resource can not be resolved on type '" + from.type->name + "'.");
     }
     if (field->kind == Field::Kind::One) {

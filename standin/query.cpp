@@ -31,11 +31,15 @@ Query::Query(const EntityType& type) : _type(&type) {
     }
 }
 
+// OData's grammar has no blanks around the "=" of an option.
 void Query::Add(std::string_view option) {
     const std::size_t equals = option.find('=');
-    if (equals == std::string_view::npos) BadRequest("Invalid query option '" + std::string(option) + "'.");
     const std::string_view name = Trim(option.substr(0, equals));
-    const std::string_view value = Trim(option.substr(equals + 1));
+    const std::string_view after = option.substr(std::min(equals + 1, option.size()));
+    if (equals == std::string_view::npos || option.substr(0, equals).ends_with(' ') || after.starts_with(' ')) {
+        BadRequest("Invalid query option '" + std::string(option) + "'.");
+    }
+    const std::string_view value = Trim(after);
     if (name == "$select") {
         select(value);
     } else if (name == "$expand") {
@@ -101,6 +105,7 @@ void Query::expand(std::string_view item) {
 }
 
 void Query::order_by(std::string_view list) {
+    if (_single) BadRequest("$orderby applies to a collection, and '" + _type->name + "' is a single object here.");
     for (std::string_view key : SplitOutside(list, ',')) {
         key = Trim(key);
         const bool descending = key.ends_with(" desc");
@@ -114,6 +119,7 @@ Query::Expansion& Query::expansion(const Field& field, bool count_only) {
         if (known.field == &field && known.count_only == count_only) return known;
     }
     _expansions.push_back({&field, count_only, false, Query(field.target())});
+    _expansions.back().query._single = field.kind == Field::Kind::One;
     return _expansions.back();
 }
 

@@ -42,6 +42,8 @@ private:
     const EntityType* _type;
     std::vector<const Field*> _properties;
     bool _selected = false;
+    /// Of a single-valued expansion, where only $select and $expand have a meaning.
+    bool _single = false;
     std::vector<Expansion> _expansions;
     Expression _filter;
     std::vector<Order> _order;

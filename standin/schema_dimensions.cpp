@@ -338,7 +338,7 @@ const EntityType& SubsetEntity() {
         Schema<Subset>("Subset")
             .Property("Name", &Subset::name)
             .Property("UniqueName", [](Subset& s) { return s.hierarchy->UniqueName() + "." + Bracketed(s.name); })
-            .Property("Alias", &Subset::alias)
+            .Property("Alias", &Subset::alias, Field::Kind::Extra)
             .Property("Expression", [](Subset& s) { return s.expression.empty() ? Json() : Json(s.expression); })
             .One("Hierarchy", HierarchyEntity, &Subset::hierarchy)
             .Many("Elements", ElementEntity,

@@ -6,6 +6,7 @@
 namespace standin {
 namespace {
 
+// The settings of the server, each under the name that Configuration gives it.
 EntityType describe_configuration() {
     const Json settings = Json::Parse(R"({"ServerName": "Stand-in", "AdminHost": "localhost",
         "ProductVersion": "11.5.00000.23", "PortNumber": 12345, "ClientMessagePortNumber": 12346,
@@ -23,6 +24,28 @@ EntityType describe_configuration() {
 
 const EntityType& configuration_entity() {
     static const EntityType type = describe_configuration();
+    return type;
+}
+
+// What anyone may read of the server, before logging in: some of the settings, and some of them otherwise.
+const EntityType& server_entity() {
+    const auto setting = [](const char* name) {
+        return
+            [name](Context& context, Model& model) { return configuration_entity().Get(name).value(context, &model); };
+    };
+    static const EntityType type = Schema<Model>("Server")
+                                       .Property("Name", setting("ServerName"))
+                                       .Property("ProductVersion", setting("ProductVersion"))
+                                       .Property("PortNumber", setting("PortNumber"))
+                                       .Property("ClientMessagePortNumber", setting("ClientMessagePortNumber"))
+                                       .Property("HTTPPortNumber", &Model::port)
+                                       .Property("UsingSSL", &Model::https)
+                                       .Property("SecurityPackageName", setting("SecurityPackageName"))
+                                       .Property("ServicePrincipalName", setting("PrincipalName"))
+                                       .Property("IntegratedSecurityMode", setting("SecurityMode"))
+                                       .Property("ClientCAMURI", [](Model&) { return ""; })
+                                       .Property("ClientPingCAMPassport", setting("ClientPingCAMPassport"))
+                                       .Done();
     return type;
 }
 
@@ -95,7 +118,7 @@ const EntityType& RootEntity() {
             .Many("Users", user_entity, [](Model& model) { return ItemsOf(model.users); })
             .One("ActiveUser", user_entity, [](Context& context, Model&) { return &context.user; })
             .One("Configuration", configuration_entity, itself)
-            .One("Server", configuration_entity, itself)
+            .One("Server", server_entity, itself)
             .Action("ExecuteMDX", execute_mdx)
             .Done();
     return type;

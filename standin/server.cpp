@@ -45,7 +45,10 @@ struct Server::Parts {
 };
 
 Server::Server(const Options& options) : _parts(std::make_unique<Parts>(options)) {
-    _parts->service.With([this](Context& context) { context.model.port = Port(); });
+    _parts->service.With([this](Context& context) {
+        context.model.port = Port();
+        context.model.https = _parts->https;
+    });
 }
 
 Server::~Server() {

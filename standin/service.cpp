@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "standin/odata.h"
+#include "standin/schema.h"
 
 namespace standin {
 namespace {
@@ -41,6 +42,10 @@ Reply run(Context context, const Request& request, std::string_view target) {
 }
 
 }  // namespace
+
+Service::Service() {
+    ConformAll(RootEntity());
+}
 
 std::string_view LocalPart(std::string_view target) {
     constexpr std::string_view kScheme = "http://";

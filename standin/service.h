@@ -17,6 +17,9 @@ std::string_view LocalPart(std::string_view target);
 /// The model and the sessions behind one lock: what answers a request that no script interferes with.
 class Service {
 public:
+    /// Throws std::logic_error when a type that it serves differs from the schema.
+    Service();
+
     /// Checks the login, runs the request and notes in it whom it ran as.
     Reply Answer(Request& request);
     Reply Call(const std::string& method, const std::string& path, const std::string& body, const std::string& user);

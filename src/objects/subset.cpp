@@ -126,9 +126,9 @@ std::string hierarchy_selection(const SubsetDefn& defn, bool cached) {
     if (defn.DisplayDepth || defn.IncludeHierarchy) items.emplace_back("Levels");
     if (!cached && !defn.Attributes.empty()) items.emplace_back("ElementAttributes");
     if (defn.DisplayWeight && (!cached || !defn.BreakHierarchy)) {
-        items.emplace_back("Members($select=Weight,Name;$expand=Parent($select=Name))");
+        items.push_back(Utils::format("Members($select=Weight,Name;$expand=Parent($select=Name)%s)", ordering(defn)));
     }
-    return items.empty() ? "" : ",Hierarchy($expand=" + Utils::Join(items, ",") + ordering(defn) + ")";
+    return items.empty() ? "" : ",Hierarchy($expand=" + Utils::Join(items, ",") + ")";
 }
 
 }  // namespace

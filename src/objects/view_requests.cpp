@@ -44,9 +44,9 @@ std::string axes_expansion(const ViewDefn& defn) {
         parentAttributes |= (row.IncludeHierarchy && row.IncludeAttributesInHierarchy) || !row.Caption.empty();
     }
 
-    std::string text = "Axes($expand=Hierarchies($expand = Levels";
+    std::string text = "Axes($expand=Hierarchies($expand=Levels";
     if (elements) text += parents ? ",Elements($expand=Parents($select=Name))" : ",Elements";
-    text += ",Dimension($select=Name)), Tuples($expand=Members($select=Name";
+    text += ",Dimension($select=Name)),Tuples($expand=Members($select=Name";
     if (attributes) text += ",Attributes";
     if (parentMember) text += Utils::format(";$expand=Parent($select=Name%s)", parentAttributes ? ",Attributes" : "");
     return text + ")))";
@@ -150,7 +150,7 @@ bool stored_view_has_rows(const View& view, const ViewDefn& defn) {
 
 std::shared_ptr<Response> get_named_view_response(const View& view, const ViewDefn& defn) {
     const Path address = TM1API::view_path(defn.CubeName, defn.ViewName, defn.IsPrivate) +
-                         "/tm1.Execute?$expand=Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)),"
+                         "/tm1.Execute?$expand=Axes($expand=Hierarchies($expand=Levels,Dimension($select=Name)),"
                          "Tuples($expand=Members($select=Name" +
                          (lists_attributes(defn) ? ",Attributes" : "") + "))),Cells," + kCube;
     return std::make_shared<Response>(api_of(view).post(address, "{}"));
@@ -170,7 +170,7 @@ std::shared_ptr<Response> get_generated_view_response(const View& view, const Vi
     if (options.CellsOnly) return std::make_shared<Response>(api_of(view).get(address + cells));
 
     address += axes_expansion(defn);
-    address += options.MetadataOnly ? Utils::format(",%s,Cells/$count", kCube) : Utils::format(",%s, %s", cells, kCube);
+    address += options.MetadataOnly ? Utils::format(",%s,Cells/$count", kCube) : Utils::format(",%s,%s", cells, kCube);
     return api_of(view).ProcessDataRequest(address, executes ? mdx_body(generate_mdx(view, defn)) : "");
 }
 

@@ -24,7 +24,7 @@ Utils::SharedText get_content(Session& session, const Path& document) {
 Utils::SharedText TM1ODataAPI::ApplicationGet(const std::string& applicationPath) {
     require(applicationPath, here(), Section::Applications, "ERR_APPLICATION_PATHNOTSPECIFIED");
     const auto [collection, name] = split_last(applicationPath);
-    return get(name.empty() ? contents_path(applicationPath) : collection + path("?$filter=Name eq '%s'", name));
+    return get(name.empty() ? contents_path(applicationPath) : collection + "?$filter=" + name_matches("Name", name));
 }
 
 Utils::SharedText TM1ODataAPI::BlobContentGet(const std::string& blob) {

@@ -97,6 +97,12 @@ Path contents_path(std::string_view applicationPath) {
     return result;
 }
 
+Path name_matches(std::string_view property, std::string_view name) {
+    std::string key = Utils::ToLower(name);
+    std::erase(key, ' ');
+    return Path("replace(tolower(") + property + "),' ','') eq " + path("'%s'", key);
+}
+
 std::string fill_bind_path(std::string_view pattern, std::initializer_list<std::string_view> names) {
     std::string result;
     const auto addSyntax = [&](std::string_view syntax) { result += syntax; };

@@ -69,6 +69,10 @@ Path view_path(std::string_view cube, std::string_view view, bool isPrivate);
 /// "Contents('a')/Contents('b')" for "a/b". Empty segments are skipped.
 Path contents_path(std::string_view applicationPath);
 
+/// A `$filter` condition under which the property holds the name as the server matches keys, ignoring letter case and
+/// blanks (`eq` alone compares exactly): "replace(tolower(Name),' ','') eq 'the name in lower case without blanks'".
+Path name_matches(std::string_view property, std::string_view name);
+
 /// What `bind_path()` does, for a list of names.
 std::string fill_bind_path(std::string_view pattern, std::initializer_list<std::string_view> names);
 

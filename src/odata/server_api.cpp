@@ -57,11 +57,27 @@ bool parse_int(std::string text, std::int32_t& number) {
     return true;
 }
 
-void read_information(ServerInformation& info, Json::Node reply) {
-    for (const auto& [name, field] : kTexts) info.*field = reply[name].String(info.*field);
-    for (const auto& [name, field] : kFlags) info.*field = reply[name].Bool(info.*field);
+// "Server" calls the server's name "Name", and tells the security mode by name where "Configuration" has a flag.
+Json::Node member_of(Json::Node reply, std::string_view name) {
+    return name == "ServerName" && !reply.Has(name) ? reply["Name"] : reply[name];
+}
+
+bool read_flag(Json::Node member, bool fallback) {
+    if (!member.IsString()) return member.Bool(fallback);
+    const std::string_view mode = member.View();
+    return mode == "Integrated" || mode == "Mixed";
+}
+
+/// Reads each member that `earlier`, a reply read before, did not have.
+void read_information(ServerInformation& info, Json::Node reply, Json::Node earlier = {}) {
+    const auto fresh = [&](std::string_view name) {
+        const Json::Node member = member_of(reply, name);
+        return member.Exists() && !member_of(earlier, name).Exists() ? member : Json::Node();
+    };
+    for (const auto& [name, field] : kTexts) info.*field = fresh(name).String(info.*field);
+    for (const auto& [name, field] : kFlags) info.*field = read_flag(fresh(name), info.*field);
     for (const auto& [name, field] : kNumbers) {
-        if (reply[name].IsNumber()) info.*field = Utils::JsonToInt(reply[name]);
+        if (fresh(name).IsNumber()) info.*field = Utils::JsonToInt(fresh(name));
     }
 
     // Each of the two numbers counts only when a point follows it.
@@ -70,7 +86,7 @@ void read_information(ServerInformation& info, Json::Node reply) {
         parse_int(version[1], info.VersionMinor);
     }
 
-    const Json::Node uris = reply["ClientCAMURIs"];
+    const Json::Node uris = fresh("ClientCAMURIs");
     if (uris.IsArray()) info.ClientCAMURIs.clear();
     for (const Json::Node uri : uris.Items()) {
         if (uri.IsString()) info.ClientCAMURIs.push_back(uri.String());
@@ -88,19 +104,20 @@ Path name_filter(const std::vector<std::string>& names) {
 
 }  // namespace
 
+// "Server" answers before a log-in but holds only some of the fields; "Configuration", read with the session, holds
+// the others.
 void TM1ODataAPI::ServerInformationGet() {
     const Session::Snapshot state = _session->State();
-    for (const char* const resource : {"Server", "Configuration"}) {
-        Json::Document reply;
-        int status = 0;
-        get_json_response(reply, resource, false, &status);
-        if (status != 200) continue;
-
-        ServerInformation info = _session->Information();
-        read_information(info, reply.Root());
-        _session->SetInformation(*state, std::move(info));
-        return;
-    }
+    ServerInformation info = _session->Information();
+    Json::Document server;
+    Json::Document configuration;
+    int status = 0;
+    get_json_response(server, "Server", false, &status);
+    const bool fromServer = status == 200;
+    if (fromServer) read_information(info, server.Root());
+    get_json_response(configuration, "Configuration", false, &status);
+    if (status == 200) read_information(info, configuration.Root(), fromServer ? server.Root() : Json::Node());
+    if (fromServer || status == 200) _session->SetInformation(*state, std::move(info));
 }
 
 ServerInformation TM1ODataAPI::GetServerInfo() {

@@ -8,7 +8,7 @@ namespace {
 constexpr Source here{"SubsetAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
 
 Path named_among(std::string_view collection, const std::string& subset) {
-    return path("%s($filter=Name eq '%s')", collection, subset);
+    return Path(collection) + "($filter=" + name_matches("Name", subset) + ")";
 }
 
 // Temporary subsets are sent straight to the session: they change no data, so shared replies stay valid.

@@ -93,8 +93,8 @@ TEST_F(SubsetRead, AsksOnlyForWhatTheDefinitionNeeds) {
         {[](SubsetDefn& d) { d.MemberLimit = 50; }, {.Top = 2}, ";$top=2)"},
         {[](SubsetDefn& d) { d.SortDirection = SortDirectionType::DESC, d.DisplayDepth = d.DisplayWeight = true; },
          {},
-         ";$orderby=Name desc),Hierarchy($expand=Levels,Members($select=Weight,Name;$expand=Parent($select=Name))"
-         ";$orderby=Name desc)"},
+         ";$orderby=Name desc),Hierarchy($expand=Levels,Members($select=Weight,Name;$expand=Parent($select=Name)"
+         ";$orderby=Name desc))"},
         {[](SubsetDefn& d) { d.SortDirection = SortDirectionType::ASC, d.BreakHierarchy = false; },
          {},
          ",Level;$expand=Parents($select=Name))"},

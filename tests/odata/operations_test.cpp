@@ -39,6 +39,33 @@ TEST_F(Operations, ServerInformationFallsBackToTheConfigurationAndIsKept) {
     EXPECT_THAT(info.ClientCAMURIs, ElementsAre("a", "b"));
 }
 
+TEST_F(Operations, ServerInformationTakesWhatTheServerLacksFromTheConfiguration) {
+    server.ClearLog();
+    ServerInformation info = NewClient()->GetServerInfo();
+    EXPECT_THAT(server.Lines(), ElementsAre("GET Server", "GET Configuration"));
+    EXPECT_EQ(
+        std::tuple(info.ServerName, info.AdminHost, info.SecurityMode, info.DataBaseDirectory, info.HTTPPortNumber,
+                   info.AllowSeparateNandCRules, info.UnicodeUpperLowerCase, info.IntegratedSecurityMode),
+        std::tuple("Stand-in", "localhost", "Basic", "data", server.Port(), true, true, false));
+
+    // The server tells its security mode by name, the configuration as a flag.
+    const std::tuple<const char*, bool> modes[] = {{"Integrated", true}, {"Mixed", true}, {"Basic", false}};
+    for (const auto& [mode, integrated] : modes) {
+        server.Script(Next("Server"),
+                      {.body = Utils::format(R"({"Name": "s", "IntegratedSecurityMode": "%s"})", mode)});
+        server.Script(Next("Configuration"), {.body = R"({"ServerName": "c", "IntegratedSecurityMode": true,
+            "AdminHost": "h"})"});
+        info = NewClient()->GetServerInfo();
+        EXPECT_EQ(std::tuple(info.ServerName, info.AdminHost, info.IntegratedSecurityMode),
+                  std::tuple("s", "h", integrated))
+            << mode;
+    }
+    server.Script(Next("Server"), {.body = R"({"Name": "s", "IntegratedSecurityMode": "Integrated"})"});
+    server.Script(Next("Configuration"), standin::ErrorReply(500, "no"));
+    info = NewClient()->GetServerInfo();
+    EXPECT_EQ(std::tuple(info.ServerName, info.AdminHost, info.IntegratedSecurityMode), std::tuple("s", "", true));
+}
+
 TEST_F(Operations, VersionNumbersAreReadAsFarAsPointsFollowThem) {
     const std::tuple<const char*, int, int> cases[] = {
         {"11.8.01300.5", 11, 8}, {" 11 .8", 11, 0}, {"11", 0, 0}, {"abc.5.1", 0, 0}, {"11.8x.1", 11, 0}};
@@ -99,6 +126,11 @@ TEST_F(Operations, ReadsGiveWhatTheServerHolds) {
     EXPECT_THAT(api->ServerProcessesGet(true), ElementsAre("Load Sales", "}Housekeeping"));
     EXPECT_THAT(api->ServerChoresGet(), ElementsAre("Nightly Load"));
     EXPECT_THAT(api->ProcessChoresGet("Load Sales"), ElementsAre("Nightly Load"));
+    // Names match as keys do, whatever their letter case and blanks.
+    EXPECT_THAT(api->ProcessChoresGet("loadsales "), ElementsAre("Nightly Load"));
+    EXPECT_TRUE(api->SubsetExists("Region", "Region", "starting With c", false));
+    EXPECT_TRUE(api->SubsetExistsPrivate("Region", "Region", "FAVOURITES"));
+    EXPECT_EQ(Json::Document(*api->ApplicationGet("Applications/plan ning"))["value"].At(0)["Name"].View(), "Planning");
     EXPECT_EQ(api->DimensionDepthGet("Region", "Region"), 3);
     EXPECT_THAT(api->DimensionSubsetsGet("Region", "Region", true),
                 ElementsAre(Pair("Leaves", false), Pair("Continents", false), Pair("Starting with C", false),

@@ -28,6 +28,8 @@ const std::string kCube = "CUBE_", kDimension = "DIMENSION_", kHierarchy = "HIER
                   kMember = "MEMBER_", kAttribute = "ATTRIBUTE_", kView = "VIEW_", kProcess = "PROCESS_",
                   kChore = "CHORE_", kPath = "APPLICATION_PATH";
 
+const std::string kIsS = "replace(tolower(Name),' ','') eq 's'";
+
 // In an order in which each succeeds on the sample model.
 // clang-format off
 const Operation kOperations[] = {
@@ -52,10 +54,10 @@ const Operation kOperations[] = {
     {OPERATION(SubsetSizeGet, "Region|Region|Leaves", n[0], n[1], n[2]),
      {"GET " + H + "/Subsets('Leaves')/Elements/$count"}, {kDimension, kHierarchy, kSubset}},
     {OPERATION(SubsetExists, "Region|Region|S", n[0], n[1], n[2], true),
-     {"GET " + H + "?$expand=Subsets($filter=Name eq 'S'),PrivateSubsets($filter=Name eq 'S')"},
+     {"GET " + H + "?$expand=Subsets($filter=" + kIsS + "),PrivateSubsets($filter=" + kIsS + ")"},
      {kDimension, kHierarchy, kSubset}},
     {OPERATION(SubsetExistsPrivate, "Region|Region|S", n[0], n[1], n[2]),
-     {"GET " + H + "?$expand=PrivateSubsets($filter=Name eq 'S')"}, {kDimension, "", kSubset}},
+     {"GET " + H + "?$expand=PrivateSubsets($filter=" + kIsS + ")"}, {kDimension, "", kSubset}},
     {OPERATION(SubsetCreateTemp, "Region|Region|[Region].[Japan]\n", n[0], n[1], n[2]),
      {"POST " + H + R"(/PrivateSubsets { "Name": "#", "Expression": "{{ [Region].[Japan]\n }}" })"},
      {kDimension, kHierarchy, "DIMENSION_MDX"}},
@@ -146,7 +148,7 @@ const Operation kOperations[] = {
       "DataSource,Parameters,Variables,VariablesUIData,UIData,HasSecurityAccess"}},
     {OPERATION(ProcessExecute, "Load Sales", n[0], "{}"), {"POST Processes('Load Sales')/tm1.Execute {}"}, {kProcess}},
     {OPERATION(ProcessChoresGet, "O'Hara", n[0]),
-     {"GET Chores?$filter=Tasks/any(t:t/Process/Name eq 'O''Hara')"}, {kProcess}},
+     {"GET Chores?$filter=Tasks/any(t:replace(tolower(t/Process/Name),' ','') eq 'o''hara')"}, {kProcess}},
     {OPERATION(ChoreGet, "Nightly Load", out, n[0]),
      {"GET Chores('Nightly Load')?$expand=Tasks($expand=Process($select=Name))"}, {kChore}},
     {OPERATION(ChoreActivate, "Nightly Load", n[0]), {"POST Chores('Nightly Load')/tm1.Activate {}"}, {kChore}},
@@ -154,7 +156,7 @@ const Operation kOperations[] = {
     {OPERATION(ProcessDelete, "Load Sales", n[0]), {"DELETE Processes('Load Sales')"}, {kProcess}},
 
     {OPERATION(ApplicationGet, "Applications/Planning", n[0]),
-     {"GET Contents('Applications')/Contents?$filter=Name eq 'Planning'"}, {kPath}},
+     {"GET Contents('Applications')/Contents?$filter=replace(tolower(Name),' ','') eq 'planning'"}, {kPath}},
     {OPERATION(ApplicationGet, "/Applications/Planning/", n[0]), {"GET Contents('Applications')/Contents('Planning')"}},
     {OPERATION(BlobContentGet, "logo.png", n[0]),
      {"GET Contents('Blobs')/Contents('logo.png')/Content"}, {"APPLICATION_BLOBNAME"}},

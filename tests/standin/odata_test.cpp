@@ -40,7 +40,7 @@ TEST_F(StandinOData, AnswersWithOnlyWhatWasAskedFor) {
         {kRegion + "/Elements/$count?$filter=Level eq 0 and not (Name eq 'A;B' or Attributes/Stores gt 10)", "7"},
         {kRegion + "/Elements?$select=Name&$orderby=Level desc,Name&$skip=1&$top=2",
          R"([{"Name":"Africa"},{"Name":"Americas"}])"},
-        {kRegion + "/Elements('Côte d''Ivoire')?$select=Level&$expand = Parents($select=Name,Type)",
+        {kRegion + "/Elements('Côte d''Ivoire')?$select=Level&$expand=Parents($select=Name,Type)",
          R"({"Level":0,"Parents":[{"Name":"Africa","Type":"Consolidated"}]})"},
         {kRegion + "/Elements('FR')/Attributes", R"({"Caption":"France","Code":"FR","Currency":"EUR","Stores":12})"},
         {kRegion + "/Elements('Kenya')/Attributes?$select=Code,Stores", R"({"Code":"Kenya","Stores":null})"},
@@ -56,6 +56,14 @@ TEST_F(StandinOData, AnswersWithOnlyWhatWasAskedFor) {
          R"({"@odata.type":"#ibm.tm1.api.v1.NativeView","Name":"By Continent",)"
          R"("Titles":[{"Selected":{"Name":"All Products"}},{"Selected":{"Name":"2019"}}]})"},
         {"Processes('Load Sales')/PrologProcedure", "# Loads one year of one region.\r\n"},
+        {"Server?$select=Name,IntegratedSecurityMode", R"({"Name":"Stand-in","IntegratedSecurityMode":"Basic"})"},
+        {"Cubes?$select=Name&$filter=replace(tolower(Name),' ','') eq 'sales' and contains(Name,'al') and "
+         "startswith(Name,'S') and not contains(Name,'x')",
+         R"([{"Name":"Sales"}])"},
+        // A subset's Alias comes only when it is selected by name.
+        {kRegion + "/Subsets('Leaves')?$select=Name,Alias", R"({"Name":"Leaves","Alias":""})"},
+        {kRegion + "/Subsets('Leaves')", R"({"Name":"Leaves","UniqueName":"[Region].[Region].[Leaves]",)"
+                                         R"("Expression":null})"},
         {"Contents('Applications')/Contents('Planning')/Contents('Notes.txt.blob')/Document/Content", "Plan early.\n"},
     };
     for (const auto& row : cases) EXPECT_EQ(server.Read(row.first), row.second) << row.first;
@@ -87,6 +95,12 @@ TEST_F(StandinOData, RefusesWhatTheRealServerRefuses) {
         {"POST", kRegion + "/Subsets", R"({"Name": "New", "Expression": "{[Year].[2019]}"})", 400},
         {"POST", "Processes('Load Sales')/tm1.Execute", R"({"Parameters": [{"Name": "pNope", "Value": 1}]})", 400},
         {"DELETE", "Dimensions('Region')", "", 400},
+        {"GET", "Cubes('Sales')/Hierarchies", "", 404},
+        {"POST", "Cubes('Sales')/tm1.SetComponent", "{}", 404},
+        {"GET", "Cubes('Sales')?$select=DrillthroughRules", "", 501},
+        {"GET", "Cubes('Sales')?$select= Name", "", 400},
+        {"GET", "Cubes('Sales')?$expand =Views", "", 400},
+        {"GET", kRegion + "/Elements('France')?$expand=Hierarchy($orderby=Name)", "", 400},
     };
     for (const Case& row : cases) {
         const Reply reply = server.Call(row.method, row.path, row.body);

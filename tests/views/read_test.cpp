@@ -48,8 +48,8 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
     defn->Rows.emplace_back(Axis("Version"));
     Read(defn, {.Top = 4, .Skip = 2});
     EXPECT_EQ(server.Last("ExecuteMDX").path,
-              "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)), "
-              "Tuples($expand=Members($select=Name))),Cells($top=12;$skip=6), " +
+              "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand=Levels,Dimension($select=Name)),"
+              "Tuples($expand=Members($select=Name))),Cells($top=12;$skip=6)," +
                   cube);
     EXPECT_EQ(
         server.Last("ExecuteMDX").body,
@@ -63,8 +63,8 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
     defn->Rows[0].IncludeHierarchy = defn->Rows[0].DisplayParentID = true;
     EXPECT_EQ(Read(defn, {.MetadataOnly = true})->CellCount, 12);
     EXPECT_EQ(server.Last("ExecuteMDX").path,
-              "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand = Levels,Elements($expand=Parents($select=Name)),"
-              "Dimension($select=Name)), Tuples($expand=Members($select=Name,Attributes;$expand=Parent($select=Name,"
+              "ExecuteMDX?$expand=Axes($expand=Hierarchies($expand=Levels,Elements($expand=Parents($select=Name)),"
+              "Dimension($select=Name)),Tuples($expand=Members($select=Name,Attributes;$expand=Parent($select=Name,"
               "Attributes))))," +
                   cube + ",Cells/$count");
     EXPECT_THAT(server.Last("ExecuteMDX").body,
@@ -73,7 +73,7 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
 
 TEST_F(ViewRead, StoredAndMdxViewsAreExecutedWithoutTellingTheListener) {
     const std::string cells = "))),Cells,Cube($select=Name,LastSchemaUpdate,LastDataUpdate)";
-    const std::string axes = "Axes($expand=Hierarchies($expand = Levels,Dimension($select=Name)),Tuples($expand=";
+    const std::string axes = "Axes($expand=Hierarchies($expand=Levels,Dimension($select=Name)),Tuples($expand=";
     auto stored = Plan();
     stored->ViewName = "It's";
     NewView()->CreateView(stored);
