@@ -47,6 +47,8 @@ struct Field {
 
     std::string name;
     Kind kind = Kind::Property;
+    /// Of an open complex value: the members that its type does not declare are sent only when selected by name.
+    bool by_name = false;
     /// The subtypes that have the field; all when empty.
     Names only;
     std::function<Json(Context&, void*)> value;
@@ -172,6 +174,12 @@ public:
             })
             .template Removes<Item>(
                 [catalog](Context& context, T& owner, Item& item) { call(catalog, context, &owner).Remove(item); });
+    }
+
+    /// Sends the undeclared members of the last field only when they are selected by name.
+    Schema& ByName() {
+        _type.fields.back().by_name = true;
+        return *this;
     }
 
     /// Keeps the last field to these subtypes.

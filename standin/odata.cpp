@@ -1,6 +1,7 @@
 #include "standin/odata.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "standin/query.h"
 #include "standin/schema.h"
@@ -96,29 +97,35 @@ Reply collection_reply(Context& context, int status, const Field& field, const I
     return {status, std::move(out)};
 }
 
+// OData names a property with letters, digits and "_", and no digit first.
+bool is_identifier(std::string_view name) {
+    const auto letter = [](char c) { return c == '_' || std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); };
+    return !name.empty() && letter(name.front()) && std::all_of(name.begin(), name.end(), [&](char c) {
+        return letter(c) || std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
 // The members of a property such as "Attributes" are not declared, so `$select` is checked against the value.
 Json::Object select_members(const Json& object, const Names& options) {
     if (options.empty()) return object.Members();
     constexpr std::string_view kSelect = "$select=";
     if (options.size() > 1 || !options[0].starts_with(kSelect)) BadRequest("Only $select applies to a property.");
-    const auto find = [&](std::string_view name) {
-        return std::find_if(object.Members().begin(), object.Members().end(),
-                            [&](const auto& member) { return Key(member.first) == Key(name); });
-    };
-    const std::string_view list = std::string_view(options[0]).substr(kSelect.size());
-    if (const auto whole = find(list); whole != object.Members().end()) return {*whole};
     Json::Object selected;
-    for (const std::string_view name : SplitOutside(list, ',')) {
-        if (find(name) == object.Members().end()) BadRequest("'" + std::string(name) + "' is not a known property.");
-        selected.push_back(*find(name));
+    for (const std::string_view name : SplitOutside(std::string_view(options[0]).substr(kSelect.size()), ',')) {
+        const auto found = std::find_if(object.Members().begin(), object.Members().end(),
+                                        [&](const auto& member) { return Key(member.first) == Key(name); });
+        if (!is_identifier(name) || found == object.Members().end()) {
+            BadRequest("'" + std::string(name) + "' is not a known property.");
+        }
+        selected.push_back(*found);
     }
     return selected;
 }
 
-Reply property_reply(const Field& field, const Json& value, const Names& options) {
+Reply property_reply(const EntityType& type, const Field& field, const Json& value, const Names& options) {
     Json::Object members;
     if (value.IsObject()) {
-        members = select_members(value, options);
+        members = select_members(options.empty() ? Shown(type, field, value, nullptr) : value, options);
     } else {
         members.emplace_back("value", value);
     }
@@ -131,7 +138,7 @@ Reply get(Context& context, const Target& target, const Names& options) {
     const Field& field = *target.field;
     void* object = target.entity.object;
     if (field.kind == Field::Kind::Stream) return {200, field.bytes(object), kBytesType};
-    if (field.IsValue()) return property_reply(field, field.value(context, object), options);
+    if (field.IsValue()) return property_reply(*target.entity.type, field, field.value(context, object), options);
     const Items items = field.items(context, object);
     if (!target.count) return collection_reply(context, 200, field, items, options);
     return {200, std::to_string(query_for(field.target(), options).Pick(context, items).size), kTextType};

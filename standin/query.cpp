@@ -22,7 +22,44 @@ bool applies(const EntityType& type, void* object, const Field& field, bool opti
     return false;
 }
 
+// The property as the type, or a type derived from it, declares it.
+const DeclaredMember* declared_property(const EntityType& type, const Field& field) {
+    for (const DeclaredType& declared : DeclaredTypes()) {
+        if (!declared.IsA(type.name)) continue;
+        if (const DeclaredMember* property = declared.Property(field.name)) return property;
+    }
+    return nullptr;
+}
+
+const DeclaredType* complex_type_of(const EntityType& type, const Field& field) {
+    const DeclaredMember* property = declared_property(type, field);
+    const DeclaredType* complex = property != nullptr ? FindDeclared(property->ItemType()) : nullptr;
+    return complex != nullptr && complex->complex ? complex : nullptr;
+}
+
+// A member of a complex property, which must be declared unless the property's type is open.
+std::string member_of(const EntityType& type, const Field& field, std::string_view member) {
+    const DeclaredType* complex = complex_type_of(type, field);
+    if (complex == nullptr || !field.IsValue() || (!complex->open && complex->Property(member) == nullptr)) {
+        BadRequest("'" + field.name + "/" + std::string(member) + "' is not a property.");
+    }
+    return std::string(member);
+}
+
 }  // namespace
+
+Json Shown(const EntityType& type, const Field& field, const Json& value, const Names* members) {
+    if (!value.IsObject() || (members == nullptr && !field.by_name)) return value;
+    const DeclaredType* complex = complex_type_of(type, field);
+    Json::Object shown;
+    for (const auto& member : value.Members()) {
+        const bool declared = complex != nullptr && complex->Property(member.first) != nullptr;
+        if (members != nullptr ? std::count(members->begin(), members->end(), member.first) > 0 : declared) {
+            shown.push_back(member);
+        }
+    }
+    return shown;
+}
 
 Query::Query(const EntityType& type) : _type(&type) {
     for (const Field& field : type.fields) {
@@ -62,7 +99,19 @@ void Query::Add(std::string_view option) {
 void Query::select(std::string_view list) {
     if (list == "*") return;
     std::vector<const Field*> chosen;
-    for (const std::string_view name : SplitOutside(list, ',')) chosen.push_back(&_type->Get(Trim(name)));
+    _members.clear();
+    for (std::string_view name : SplitOutside(list, ',')) {
+        name = Trim(name);
+        const std::size_t slash = std::min(name.find('/'), name.size());
+        chosen.push_back(&_type->Get(name.substr(0, slash)));
+        if (slash < name.size())
+            _members[chosen.back()].emplace_back(member_of(*_type, *chosen.back(), name.substr(slash + 1)));
+    }
+    for (const Field* field : chosen) {
+        if (std::count(chosen.begin(), chosen.end(), field) > static_cast<long>(_members[field].size())) {
+            _members.erase(field);
+        }
+    }
     const auto is_chosen = [&](const Field* field) { return std::count(chosen.begin(), chosen.end(), field) > 0; };
 
     _selected = true;
@@ -156,7 +205,9 @@ void Query::WriteMembers(Context& context, void* object, std::string& out) const
     for (const Field* field : _properties) {
         if (!applies(*_type, object, *field, !_selected)) continue;
         WriteKey(out, field->name);
-        field->value(context, object).Write(out);
+        const auto members = _members.find(field);
+        Shown(*_type, *field, field->value(context, object), members != _members.end() ? &members->second : nullptr)
+            .Write(out);
     }
     for (const Expansion& expanded : _expansions) {
         const Field& field = *expanded.field;

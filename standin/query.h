@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "standin/filter.h"
 
 namespace standin {
+
+/// What a reply holds of a complex value: the members selected by name, or else all of them, or only the declared
+/// ones for a field that sends the others only by name.
+Json Shown(const EntityType& type, const Field& field, const Json& value, const Names* members);
 
 /// The query options for objects of one type. They are checked against the type as they are added, so a wrong name is
 /// refused even where there is no object.
@@ -42,6 +47,8 @@ private:
     const EntityType* _type;
     std::vector<const Field*> _properties;
     bool _selected = false;
+    /// The members selected by name of complex properties, such as "DataSource/view".
+    std::map<const Field*, Names> _members;
     /// Of a single-valued expansion, where only $select and $expand have a meaning.
     bool _single = false;
     std::vector<Expansion> _expansions;

@@ -198,7 +198,9 @@ EntityType describe_process() {
     };
     add("HasSecurityAccess");
     for (const char* name : kProcedures) add(name);
-    for (const char* name : {"DataSource", "Parameters", "Variables"}) add(name);
+    add("DataSource");
+    schema.ByName();
+    for (const char* name : {"Parameters", "Variables"}) add(name);
     for (const char* name : {"UIData", "VariablesUIData"}) add(name, Field::Kind::Extra);
     return schema.Done();
 }

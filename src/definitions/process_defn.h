@@ -62,6 +62,9 @@ public:
     std::string Quote;
     std::string ThousandsSeparator;
     std::vector<ProcessColumnDefn> Columns;
+    /// The members that are written whatever their value ("usesUnicode", "asciiHeaderRecords",
+    /// "asciiQuoteCharacter") but that a read did not find: a patch leaves them as they are on the server.
+    std::vector<std::string> Unread;
 
     // The host's own texts; the server never sees them.
     std::string Name;

@@ -31,6 +31,10 @@ void parse_datasource(Json::Node json, ProcessDatasourceDefn& source) {
     for (const auto& [key, field] : kDatasourceTexts) source.*field = json[key].String(source.*field);
     if (json.Has("usesUnicode")) source.Unicode = json["usesUnicode"].Bool();
     source.HeaderRecords = json["asciiHeaderRecords"].Int32(source.HeaderRecords);
+    source.Unread.clear();
+    for (const char* key : {"usesUnicode", "asciiHeaderRecords", "asciiQuoteCharacter"}) {
+        if (!json.Has(key)) source.Unread.emplace_back(key);
+    }
 }
 
 ProcessParameterDefn parse_parameter(Json::Node entry) {

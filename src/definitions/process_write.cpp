@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include "foundation/guard.h"
 
@@ -26,6 +27,10 @@ std::string datasource_json(const ProcessDatasourceDefn& source) {
     const auto add = [&](const char* key, std::string_view text) {
         if (!text.empty()) json += format(R"(, "%s" : "%s")", key, EscapeJson(text));
     };
+    // What a read did not find stays as it is on the server.
+    const auto known = [&](const char* key) {
+        return std::find(source.Unread.begin(), source.Unread.end(), key) == source.Unread.end();
+    };
 
     add("dataSourceNameForClient", source.DataSourceNameForClient);
     add("dataSourceNameForServer", source.DataSourceNameForServer);
@@ -33,7 +38,7 @@ std::string datasource_json(const ProcessDatasourceDefn& source) {
     add("userName", source.Username);
     add("password", source.Password);
     if (source.Type == "ODBC") {
-        json += format(R"(, "usesUnicode" : %s)", Utils::BoolText(source.Unicode));
+        if (known("usesUnicode")) json += format(R"(, "usesUnicode" : %s)", Utils::BoolText(source.Unicode));
     } else if (source.Type == "TM1CubeView") {
         add("view", source.View);
     } else if (source.Type == "TM1DimensionSubset") {
@@ -42,8 +47,8 @@ std::string datasource_json(const ProcessDatasourceDefn& source) {
         add("asciiDecimalSeparator", source.DecimalSeparator);
         add("asciiDelimiterChar", source.Delimiter);
         add("asciiDelimiterType", source.DelimiterType);
-        json += format(R"(, "asciiHeaderRecords" : %d, "asciiQuoteCharacter" : "%s")", source.HeaderRecords,
-                       EscapeJson(source.Quote));
+        if (known("asciiHeaderRecords")) json += format(R"(, "asciiHeaderRecords" : %d)", source.HeaderRecords);
+        if (known("asciiQuoteCharacter")) json += format(R"(, "asciiQuoteCharacter" : "%s")", EscapeJson(source.Quote));
         add("asciiThousandSeparator", source.ThousandsSeparator);
     }
     return json += '}';

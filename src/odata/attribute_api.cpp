@@ -13,10 +13,10 @@ std::string TM1ODataAPI::AttributeValueGet(const std::string& dimension, const s
     require_hierarchy(here(), Section::Attributes, Section::Attributes, dimension, hierarchy);
     require(element, here(), Section::Attributes, "ERR_MEMBER_NOTSPECIFIED", dimension);
     require(attribute, here(), Section::Attributes, "ERR_ATTRIBUTE_NOTSPECIFIED", dimension);
-    const Path query =
-        hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes?$select=%s", element, attribute);
-    // The reply names the attribute as the server spells it, which may differ in blanks and letter case.
-    const Json::Document reply = get_json(query);
+    // A name with blanks, commas or quotes cannot be selected, so all values come, each under the name as the server
+    // spells it, which may differ in blanks and letter case.
+    const Json::Document reply =
+        get_json(hierarchy_path(dimension, hierarchy) + path("/Elements('%s')/Attributes", element));
     const Json::Node value = reply.Root().Named(attribute);
     // A numeric attribute's value arrives as a number, and is handed over in the digits that read back as it.
     return value.IsNumber() ? Utils::NumberText(value.Double()) : value.String();

@@ -6,6 +6,25 @@ namespace {
 
 constexpr Source here{"ProcessAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
 
+// The schema declares only a data source's type; the server sends each other member only when it is selected by name.
+constexpr const char* kDataSourceMembers[] = {
+    "Type",
+    "dataSourceNameForClient",
+    "dataSourceNameForServer",
+    "view",
+    "query",
+    "subset",
+    "userName",
+    "password",
+    "usesUnicode",
+    "asciiDecimalSeparator",
+    "asciiDelimiterChar",
+    "asciiDelimiterType",
+    "asciiHeaderRecords",
+    "asciiQuoteCharacter",
+    "asciiThousandSeparator",
+};
+
 }  // namespace
 
 void TM1ODataAPI::ProcessGet(Json::Document& document, const std::string& process, ProcessDefnQueryFilters filters) {
@@ -15,7 +34,9 @@ void TM1ODataAPI::ProcessGet(Json::Document& document, const std::string& proces
     if (filters.IncludeMetadata) query += ",MetadataProcedure";
     if (filters.IncludeData) query += ",DataProcedure";
     if (filters.IncludeEpilog) query += ",EpilogProcedure";
-    if (filters.IncludeDatasource) query += ",DataSource";
+    if (filters.IncludeDatasource) {
+        for (const char* member : kDataSourceMembers) query += std::string(",DataSource/") + member;
+    }
     if (filters.IncludeParameters) query += ",Parameters";
     if (filters.IncludeVariables) query += ",Variables,VariablesUIData,UIData";
     get_json_response(document, query + ",HasSecurityAccess");

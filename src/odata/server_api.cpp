@@ -9,7 +9,8 @@ namespace Vantrel::Qor::TM1API {
 namespace {
 
 constexpr const char* kHierarchyTree =
-    "Hierarchies($select=Name;$expand=Subsets($select=Name),PrivateSubsets($select=Name),ElementAttributes)";
+    "Hierarchies($select=Name;$expand=Subsets($select=Name,Expression),PrivateSubsets($select=Name,Expression),"
+    "ElementAttributes)";
 
 using Info = ServerInformation;
 

@@ -5,13 +5,15 @@ namespace {
 
 constexpr Source here{"ViewAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
 
+// A subset's Alias comes only when it is selected by name.
 std::string native_view_query(std::int64_t top) {
     constexpr const char* kHierarchy = "Hierarchy($select=Name;$expand=Dimension($select=Name))";
+    constexpr const char* kSubset = "$select=Name,UniqueName,Expression,Alias";
     return Utils::format(
         "?$expand=tm1.NativeView/Titles/Selected($expand=%s),"
-        "tm1.NativeView/Rows/Subset($expand=Elements($select=Name%s),%s;$select=Name,UniqueName,Expression,Alias),"
-        "tm1.NativeView/Columns/Subset($expand=Elements($select=Name),%s)",
-        kHierarchy, top != 0 ? ";$top=" + std::to_string(top) : "", kHierarchy, kHierarchy);
+        "tm1.NativeView/Rows/Subset($expand=Elements($select=Name%s),%s;%s),"
+        "tm1.NativeView/Columns/Subset($expand=Elements($select=Name),%s;%s)",
+        kHierarchy, top != 0 ? ";$top=" + std::to_string(top) : "", kHierarchy, kSubset, kHierarchy, kSubset);
 }
 
 }  // namespace

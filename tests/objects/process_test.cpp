@@ -85,7 +85,11 @@ TEST_F(Process, LosesNothingWhenReadAndPatched) {
         "UIData":"CubeAction=1511\fFilter=x=y ₂€\f")j";
     const std::string whole =
         "Processes('P')?$select=HasSecurityAccess,PrologProcedure,MetadataProcedure,DataProcedure,"
-        "EpilogProcedure,DataSource,Parameters,Variables,VariablesUIData,UIData";
+        "EpilogProcedure,DataSource/Type,DataSource/dataSourceNameForClient,DataSource/dataSourceNameForServer,"
+        "DataSource/query,DataSource/userName,DataSource/password,DataSource/usesUnicode,DataSource/view,"
+        "DataSource/subset,DataSource/asciiDecimalSeparator,DataSource/asciiDelimiterChar,"
+        "DataSource/asciiDelimiterType,DataSource/asciiHeaderRecords,DataSource/asciiQuoteCharacter,"
+        "DataSource/asciiThousandSeparator,Parameters,Variables,VariablesUIData,UIData";
 
     for (const char* source : sources) {
         server.Post("Processes", Utils::format(R"({"Name":"P","DataSource":%s,%s})", source, rest));
@@ -99,6 +103,14 @@ TEST_F(Process, LosesNothingWhenReadAndPatched) {
         EXPECT_EQ(server.Read(whole), before);
         api->ProcessDelete("P");
     }
+}
+
+TEST_F(Process, APatchWritesNoDefaultForWhatTheReadDidNotFind) {
+    server.Post("Processes", R"({"Name":"P","DataSource":{"Type":"ASCII","asciiQuoteCharacter":"'"}})");
+    const std::string stored = "Processes('P')?$select=DataSource/asciiHeaderRecords,DataSource/asciiQuoteCharacter";
+    const std::string before = server.Read(stored);
+    Read().TM1ProcessPatch();
+    EXPECT_EQ(server.Read(stored), before);
 }
 
 TEST_F(Process, KeepsTheByteRangesOfAFixedWidthFileWhenPatched) {

@@ -115,6 +115,8 @@ TEST_F(Operations, DimensionListing) {
     EXPECT_TRUE(region.HasChildren);
     EXPECT_THAT(NamesOf(region.Subsets), ElementsAre("Leaves", "Continents", "Starting with C"));
     EXPECT_THAT(NamesOf(region.PrivateSubsets), ElementsAre("Favourites"));
+    EXPECT_EQ(region.Subsets.at(2).Expression, "{TM1FILTERBYPATTERN({TM1SubsetAll([Region])}, 'C*')}");
+    EXPECT_EQ(region.Subsets.at(0).Expression, "");
     const AttributeListItem& code = region.Attributes.at(0);
     EXPECT_EQ(std::tuple(code.Name, code.ID, code.Type), std::tuple("Code", "", "Alias"));
     EXPECT_TRUE(dimensions[1].HasChildren);

@@ -23,10 +23,17 @@ struct Operation {
 
 const std::string H = "Dimensions('Region')/Hierarchies('Region')";
 const std::string kTree =
-    "Hierarchies($select=Name;$expand=Subsets($select=Name),PrivateSubsets($select=Name),ElementAttributes)";
+    "Hierarchies($select=Name;$expand=Subsets($select=Name,Expression),PrivateSubsets($select=Name,Expression),"
+    "ElementAttributes)";
 const std::string kCube = "CUBE_", kDimension = "DIMENSION_", kHierarchy = "HIERARCHY_", kSubset = "SUBSET_",
                   kMember = "MEMBER_", kAttribute = "ATTRIBUTE_", kView = "VIEW_", kProcess = "PROCESS_",
                   kChore = "CHORE_", kPath = "APPLICATION_PATH";
+
+const std::string kDataSource =
+    "DataSource/Type,DataSource/dataSourceNameForClient,DataSource/dataSourceNameForServer,DataSource/view,"
+    "DataSource/query,DataSource/subset,DataSource/userName,DataSource/password,DataSource/usesUnicode,"
+    "DataSource/asciiDecimalSeparator,DataSource/asciiDelimiterChar,DataSource/asciiDelimiterType,"
+    "DataSource/asciiHeaderRecords,DataSource/asciiQuoteCharacter,DataSource/asciiThousandSeparator";
 
 const std::string kIsS = "replace(tolower(Name),' ','') eq 's'";
 
@@ -100,7 +107,7 @@ const Operation kOperations[] = {
      {"POST " + H + R"(/ElementAttributes { "Name" : "C","Type" : "Alias" })"},
      {kDimension, kHierarchy, kAttribute, "ATTRIBUTE_TYPE"}},
     {OPERATION(AttributeValueGet, "Region|Region|Japan|Code", n[0], n[1], n[2], n[3]),
-     {"GET " + H + "/Elements('Japan')/Attributes?$select=Code"}, {kDimension, kHierarchy, kMember, kAttribute}},
+     {"GET " + H + "/Elements('Japan')/Attributes"}, {kDimension, kHierarchy, kMember, kAttribute}},
     {OPERATION(AttributeDelete, "Region|Region|C", n[0], n[1], n[2]),
      {"DELETE " + H + "/ElementAttributes('C')"}, {kDimension, kHierarchy, kAttribute}},
 
@@ -137,15 +144,15 @@ const Operation kOperations[] = {
       "tm1.NativeView/Rows/Subset($expand=Elements($select=Name;$top=25),"
       "Hierarchy($select=Name;$expand=Dimension($select=Name));$select=Name,UniqueName,Expression,Alias),"
       "tm1.NativeView/Columns/Subset($expand=Elements($select=Name),"
-      "Hierarchy($select=Name;$expand=Dimension($select=Name)))"}},
+      "Hierarchy($select=Name;$expand=Dimension($select=Name));$select=Name,UniqueName,Expression,Alias)"}},
     {OPERATION(ViewDelete, "Sales|By Continent", n[0], n[1]),
      {"DELETE Cubes('Sales')/Views('By Continent')"}, {kCube, kView}},
 
     {OPERATION(ProcessGet, "Load Sales", out, n[0], {}),
      {"GET Processes('Load Sales')?$select=Name,HasSecurityAccess"}, {kProcess}},
     {OPERATION(ProcessGet, "Load Sales", out, n[0], {true, true, true, true, true, true, true}),
-     {"GET Processes('Load Sales')?$select=Name,PrologProcedure,MetadataProcedure,DataProcedure,EpilogProcedure,"
-      "DataSource,Parameters,Variables,VariablesUIData,UIData,HasSecurityAccess"}},
+     {"GET Processes('Load Sales')?$select=Name,PrologProcedure,MetadataProcedure,DataProcedure,EpilogProcedure," +
+      kDataSource + ",Parameters,Variables,VariablesUIData,UIData,HasSecurityAccess"}},
     {OPERATION(ProcessExecute, "Load Sales", n[0], "{}"), {"POST Processes('Load Sales')/tm1.Execute {}"}, {kProcess}},
     {OPERATION(ProcessChoresGet, "O'Hara", n[0]),
      {"GET Chores?$filter=Tasks/any(t:replace(tolower(t/Process/Name),' ','') eq 'o''hara')"}, {kProcess}},

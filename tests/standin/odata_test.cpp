@@ -60,10 +60,12 @@ TEST_F(StandinOData, AnswersWithOnlyWhatWasAskedFor) {
         {"Cubes?$select=Name&$filter=replace(tolower(Name),' ','') eq 'sales' and contains(Name,'al') and "
          "startswith(Name,'S') and not contains(Name,'x')",
          R"([{"Name":"Sales"}])"},
-        // A subset's Alias comes only when it is selected by name.
+        // A subset's Alias and a data source's members other than its type come only when selected by name.
         {kRegion + "/Subsets('Leaves')?$select=Name,Alias", R"({"Name":"Leaves","Alias":""})"},
         {kRegion + "/Subsets('Leaves')", R"({"Name":"Leaves","UniqueName":"[Region].[Region].[Leaves]",)"
                                          R"("Expression":null})"},
+        {"Processes('Load Sales')/DataSource", R"({"Type":"None"})"},
+        {"Processes('Load Sales')?$select=DataSource/Type,DataSource/view", R"({"DataSource":{"Type":"None"}})"},
         {"Contents('Applications')/Contents('Planning')/Contents('Notes.txt.blob')/Document/Content", "Plan early.\n"},
     };
     for (const auto& row : cases) EXPECT_EQ(server.Read(row.first), row.second) << row.first;
@@ -101,6 +103,8 @@ TEST_F(StandinOData, RefusesWhatTheRealServerRefuses) {
         {"GET", "Cubes('Sales')?$select= Name", "", 400},
         {"GET", "Cubes('Sales')?$expand =Views", "", 400},
         {"GET", kRegion + "/Elements('France')?$expand=Hierarchy($orderby=Name)", "", 400},
+        {"GET", "Processes('Load Sales')?$select=Parameters/Nope", "", 400},
+        {"GET", kRegion + "/Elements('France')/Attributes?$select=Code,Cur rency", "", 400},
     };
     for (const Case& row : cases) {
         const Reply reply = server.Call(row.method, row.path, row.body);

@@ -131,6 +131,17 @@ TEST_F(StoredView, NativeViewReadsBackWithAwkwardNames) {
     EXPECT_THAT(server.TemporarySubsets(), ElementsAre());
 }
 
+TEST_F(StoredView, TheAliasOfEveryAxisReadsBack) {
+    auto rows = Axis("City", {"Oslo"});
+    rows.Alias = "Code";
+    auto columns = Axis("Month", {"Jan"});
+    columns.Alias = "Short";
+    NewView()->CreateView(Define("Plan", {rows}, {columns}, {Axis("Version")}));
+    const ViewDefn stored = Get("Plan", "V");
+    EXPECT_EQ(stored.Rows.at(0).Alias, "Code");
+    EXPECT_EQ(stored.Columns.at(0).Alias, "Short");
+}
+
 TEST_F(StoredView, RowListThatIsCutShortIsMarked) {
     NewView()->CreateView(Define("Plan", {Axis("City", {"Oslo", "Bern", "Lima"})}, {Axis("Month")}, {Axis("Version")}));
     for (const int threshold : {2, 3}) {
