@@ -32,6 +32,7 @@ public:
     static Json Of(const Value& value);
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(_value); }
+    bool IsBool() const { return std::holds_alternative<bool>(_value); }
     bool IsNumber() const { return std::holds_alternative<double>(_value); }
     bool IsText() const { return std::holds_alternative<std::string>(_value); }
     bool IsArray() const { return std::holds_alternative<Array>(_value); }
