@@ -24,7 +24,8 @@ std::vector<const DeclaredType*> owners_of(const EntityType& type, const Field& 
     return owners;
 }
 
-// Served although the schema lacks them, because the library's application references still reach them.
+// Served although the schema lacks them: the library still binds subsets in applications through the first, and
+// writes the content of blobs through the second.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kStillServed = {{
     {"Dimension", "Subsets"},
     {"Document", "Document"},

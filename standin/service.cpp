@@ -56,7 +56,9 @@ std::string_view LocalPart(std::string_view target) {
 Reply Service::Answer(Request& request) {
     const std::lock_guard lock(_mutex);
     const std::string_view target = LocalPart(request.target);
-    if (request.Line() == "GET Server") return run({_model, _model.users.Get(kUser)}, request, target);
+    // The one resource that anyone may read without logging in.
+    const bool anonymous = request.method == "GET" && SplitOutside(request.path, '?').front() == "Server";
+    if (anonymous) return run({_model, _model.users.Get(kUser)}, request, target);
 
     Headers headers;
     auto session = _sessions.find(session_id_in(request.Header("Cookie")));

@@ -72,6 +72,10 @@ TEST(StandinHttp, ASessionLastsUntilItExpires) {
         EXPECT_EQ(refused.body, "");
         EXPECT_THAT(refused.head, HasSubstr("Set-Cookie: TM1SessionId="));
     }
+    // Only the server's description is there for anyone.
+    EXPECT_THAT(fetch(server, "Server?$select=Name", "").body, HasSubstr(R"("Name":"Stand-in")"));
+    EXPECT_EQ(fetch(server, "Configuration", "").status, 401);
+    EXPECT_EQ(server.Logins(), 1U);
 }
 
 TEST(StandinHttp, AFaultHitsOnlyItsRequest) {

@@ -12,7 +12,7 @@ namespace standin {
 namespace {
 
 const std::string kRegion = "Dimensions('Region')/Hierarchies('Region')";
-// Not in the schema, and served only for the library's application references that still bind through it.
+// Not in the schema, and served only because the library still binds subsets in applications through it.
 const std::set<std::string> kStillServed = {"Dimension/Subsets"};
 
 // The served type of that name, found among those that the service root leads to.
