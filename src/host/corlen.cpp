@@ -62,6 +62,14 @@ void Corlen::State::check_abort() const {
     if (aborted) throw QorObjects::QorError("ERR_ABORT", "Abort signaled.  Terminating all processing.", {});
 }
 
+void Corlen::State::check_stopped(const Pylora::Pylora& native) const {
+    native.check_abort(Section::SQL);
+    if (!shutdown && !aborted && !disposed) return;
+    // The facade's own flags may have been cleared or not set.
+    constexpr Source here{"Corlen", "Vantrel::Qor::Corlen"};
+    GetReporter().Raise(here("check_stopped"), Section::SQL, shutdown ? "ERR_SHUTDOWN" : "ERR_ABORT");
+}
+
 Corlen::Corlen(const std::shared_ptr<LanguageNet>& Language, const std::shared_ptr<LoggerNet>& Logger)
     : _state(std::make_unique<State>(Language, Logger)) {}
 
@@ -93,6 +101,7 @@ void Corlen::ReadConfig(const std::shared_ptr<ConfigNet>& Config) {
 }
 
 void Corlen::Dispose() {
+    _state->disposed = true;
     _state->facade.Exchange(nullptr);
     _state->setup.Exchange(std::make_shared<State::Setup>());
 }

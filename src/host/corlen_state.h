@@ -48,8 +48,13 @@ public:
     std::shared_ptr<Objects::View> ViewToWrite(const std::shared_ptr<QorObjects::QorView>& view,
                                                Managed::Update update) const;
 
+    /// Raises "ERR_SHUTDOWN" or "ERR_ABORT" once the process shuts down, or this object is aborted or disposed of. For
+    /// work that the facade's own checks do not see, such as a statement that runs in the local database.
+    void check_stopped(const Pylora::Pylora& native) const;
+
     static std::atomic<bool> shutdown;
     std::atomic<bool> aborted = false;
+    std::atomic<bool> disposed = false;
     const std::shared_ptr<Managed::LanguageNet> language;
     const std::shared_ptr<Managed::LoggerNet> logger;
     /// Empty after disposal.

@@ -89,7 +89,7 @@ DatabaseViewWriter::DatabaseViewWriter(const std::shared_ptr<ViewRequestContext>
     : ViewWriter(context->Defn()), _statement(context->Statement()), _presentColumns(context->PresentColumns) {
     const Reporter reporter = ProcessReporter();
     const Utils::DatabaseClient database(context->DatabaseFilePath, reporter.language, reporter.log);
-    _client = std::make_shared<Utils::DatabaseClient>(database.HurriedBy(context->Hurry));
+    _client = std::make_shared<Utils::DatabaseClient>(database.HurriedBy(context->Hurry).StoppedBy(context->Stop));
     _tableName = unique_name(_statement->tableName);
     _batchNumberField = std::string(kBatchNumberPrefix) + _tableName;
 }
@@ -216,14 +216,15 @@ void DatabaseViewWriter::AddToCache(DataCacheInterface& cache, const ViewRequest
 }
 
 void DatabaseViewWriter::drop_view() {
-    if (_ownsView) _client->DeleteView(_viewName);
+    // Also after the read was stopped.
+    if (_ownsView) _client->StoppedBy(nullptr).DeleteView(_viewName);
     _ownsView = false;
 }
 
 void DatabaseViewWriter::Close() noexcept {
     attempt([&] { drop_view(); });
     attempt([&] {
-        if (_ownsTable) _client->Delete(_tableName);
+        if (_ownsTable) _client->StoppedBy(nullptr).Delete(_tableName);
         _ownsTable = false;
     });
     ViewWriter::Close();

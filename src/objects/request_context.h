@@ -61,6 +61,9 @@ public:
     QueryOptions Options;
     /// Once it is stopped, the read fails rather than wait for a locked database, and may then leave its table behind.
     std::stop_token Hurry;
+    /// Raises the record that is to end the read, once it is to end; polled while the database works for the read.
+    /// May be empty.
+    std::function<void()> Stop;
     /// How the statement sees the view's columns; without it, as they are.
     sql::ColumnPresenter PresentColumns;
     /// On entry the cellset to go on reading, which counts only if a metadata read of the same view and user opened it;

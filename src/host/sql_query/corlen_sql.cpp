@@ -38,6 +38,8 @@ struct SqlQuery {
     const Objects::RequestContext& request;
     PublishedViewCallbacks& host;
     ResultStream& stream;
+    /// Ends the work of the database once the Corlen is stopped.
+    Utils::StopCheck stop;
     QueryOptions options;
 
     void Run(std::string text) {
@@ -60,7 +62,9 @@ struct SqlQuery {
         stream.WriteHead("", "", {});
     }
 
-    Utils::DatabaseClient database() const { return {request.DatabaseFilePath, reporter.language, reporter.log}; }
+    Utils::DatabaseClient database() const {
+        return Utils::DatabaseClient(request.DatabaseFilePath, reporter.language, reporter.log).StoppedBy(stop);
+    }
 
     void select(const std::shared_ptr<sql::SelectStatement>& statement) const {
         if (!statement->Parse(reporter.language.get())) FailQuery(statement->errorMessage);
@@ -113,6 +117,7 @@ struct SqlQuery {
         context->Options = options;
         context->CellsetId = options.CellsetId;
         context->OutputStream = &stream;
+        context->Stop = stop;
         context->PresentColumns = [view = std::move(view)](const auto& read) { return view.Present(read); };
 
         const std::shared_ptr<Objects::View> read = facade->GetView(context);
@@ -132,12 +137,14 @@ void Corlen::QorViewBySql(const std::string& Sql, OutputStream& Output, Publishe
     try {
         const auto request = Required(Context, "Context").GetObject();
         const auto cache = _state->setup.Get()->cache;
-        SqlQuery{_state->RequireFacade(),
+        const auto facade = _state->RequireFacade();
+        SqlQuery{facade,
                  cache ? cache->GetObject() : nullptr,
                  _state->GetReporter(),
                  *request,
                  Callbacks,
-                 stream}
+                 stream,
+                 [state = _state.get(), facade = facade.get()] { state->check_stopped(*facade); }}
             .Run(Sql);
     } catch (const Utils::Error& error) {
         return stream.Fail(error);

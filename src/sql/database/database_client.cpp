@@ -20,6 +20,12 @@ DatabaseClient DatabaseClient::HurriedBy(std::stop_token hurry) const {
     return client;
 }
 
+DatabaseClient DatabaseClient::StoppedBy(StopCheck stop) const {
+    DatabaseClient client = *this;
+    client._stop = std::move(stop);
+    return client;
+}
+
 Connection DatabaseClient::Open() const {
     return Connection(std::make_shared<Sqlite::Handle>(*this));
 }

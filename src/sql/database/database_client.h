@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -18,6 +19,9 @@ struct QueryTable {
     std::vector<std::vector<std::optional<std::string>>> rows;
 };
 
+/// Raises the record that is to end the work, once it is to end. Called from within SQLite, so it must be cheap.
+using StopCheck = std::function<void()>;
+
 /// The one gateway to a local SQLite database file.
 ///
 /// The client holds no connection and never changes, so any thread may use it: each operation opens a connection of its
@@ -33,6 +37,12 @@ public:
     /// A client of the same file that waits only a moment for a lock once `hurry` is stopped, also if it waits already.
     DatabaseClient HurriedBy(std::stop_token hurry) const;
     const std::stop_token& Hurry() const { return _hurry; }
+
+    /// A client of the same file on whose connections every statement, lock wait and function call ends with what
+    /// `stop` raises, moments after it first raises it. An empty check stops nothing; clean-up should go through such a
+    /// client.
+    DatabaseClient StoppedBy(StopCheck stop) const;
+    const StopCheck& Stop() const { return _stop; }
 
     const std::string& DatabaseFile() const { return _path; }
 
@@ -64,6 +74,7 @@ private:
     std::string _path;
     Reporter _reporter;
     std::stop_token _hurry;
+    StopCheck _stop;
 };
 
 }  // namespace Vantrel::Qor::Utils

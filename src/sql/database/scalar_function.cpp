@@ -41,6 +41,8 @@ Result evaluate(const Function& function, const Arguments& arguments) {
 
 void dispatch(sqlite3_context* context, int, sqlite3_value** values) noexcept {
     const auto& registration = *static_cast<const Handle::Registration*>(sqlite3_user_data(context));
+    // Some calls, such as REPEAT, take longer than many steps of SQLite do.
+    if (!registration.handle->MayGoOn()) return sqlite3_result_error(context, "interrupted", -1);
     try {
         std::visit(SetResult{context}, evaluate(*registration.function, Arguments(*registration.handle, values)));
     } catch (const std::exception& exception) {

@@ -13,6 +13,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 30'000;
 constexpr int kHurriedTimeoutMs = 100;
 constexpr int kLongestPauseMs = 20;
+/// Steps of SQLite's virtual machine between two stop checks: a few microseconds.
+constexpr int kStepsBetweenStopChecks = 1000;
 
 bool may_wait(const Handle& handle, std::int64_t since) {
     const int timeout = handle.client.Hurry().stop_requested() ? kHurriedTimeoutMs : kBusyTimeoutMs;
@@ -23,7 +25,7 @@ bool may_wait(const Handle& handle, std::int64_t since) {
 int wait_for_lock(void* owner, int attempts) noexcept {
     Handle& handle = *static_cast<Handle*>(owner);
     if (attempts == 0) handle.busy_since = Platform::ClockMilliseconds();
-    if (!may_wait(handle, handle.busy_since)) return 0;
+    if (!handle.MayGoOn() || !may_wait(handle, handle.busy_since)) return 0;
     sqlite3_sleep(std::min(attempts + 1, kLongestPauseMs));
     return 1;
 }
@@ -43,12 +45,21 @@ int repeat_while(const Handle& handle, int passing_result, Call call) {
     return result;
 }
 
+/// SQLite interrupts the statement unless this returns 0.
+int check_stop(void* owner) noexcept {
+    Handle& handle = *static_cast<Handle*>(owner);
+    // Clean-up, such as a rollback, runs to its end.
+    return handle.trusted || handle.MayGoOn() ? 0 : 1;
+}
+
 void configure(Handle& handle) {
     sqlite3* db = handle.db.get();
 
     // First, because every later step may meet a lock.
-    handle.Check(handle.client.Hurry().stop_possible() ? sqlite3_busy_handler(db, wait_for_lock, &handle)
-                                                       : sqlite3_busy_timeout(db, kBusyTimeoutMs));
+    const bool stoppable = static_cast<bool>(handle.client.Stop());
+    handle.Check(handle.client.Hurry().stop_possible() || stoppable ? sqlite3_busy_handler(db, wait_for_lock, &handle)
+                                                                    : sqlite3_busy_timeout(db, kBusyTimeoutMs));
+    if (stoppable) sqlite3_progress_handler(db, kStepsBetweenStopChecks, check_stop, &handle);
 
     // A misspelt column must be an error, not a text that sums to zero.
     handle.Check(sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
@@ -111,6 +122,17 @@ int Handle::TryRun(const char* sql) noexcept {
     const int result = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
     trusted = was_trusted;
     return result;
+}
+
+bool Handle::MayGoOn() noexcept {
+    if (!client.Stop()) return true;
+    try {
+        client.Stop()();
+        return true;
+    } catch (...) {
+        failure = std::current_exception();
+        return false;
+    }
 }
 
 void Handle::Fail(int line) {

@@ -50,6 +50,9 @@ struct Handle {
     /// Raises what a function left in `failure`, or else the connection's last error.
     [[noreturn]] void Fail(int line = __builtin_LINE());
 
+    /// Runs the client's stop check; false, with the record in `failure`, when the work is to end.
+    bool MayGoOn() noexcept;
+
     const DatabaseClient client;
     std::vector<Registration> registrations;
     /// When the current wait for a lock began.
