@@ -107,6 +107,7 @@ public:
         memory();
         over_floor();
         if (wants("small_request")) small_request();
+        if (wants("stop_check")) stop_check();
         growth();
     }
 
@@ -158,6 +159,17 @@ private:
         print("small_request", explain("small_request", seconds[0] * 1e6, seconds[1] * 1e6, "us"));
     }
 
+    /// In percent of sql_cold.
+    void stop_check() const {
+        const std::vector<double> seconds =
+            medians({timing_of(SqlCold, _large), [&] { return DatabaseWork(_large, false).seconds; },
+                     [&] { return DatabaseWork(_large, true).seconds; }},
+                    budget(kOverFloorBudget / 2));
+        std::fprintf(stderr, "   %-24s database %.1f ms, checked %.1f ms, sql_cold %.1f ms\n", "stop_check",
+                     seconds[1] * 1e3, seconds[2] * 1e3, seconds[0] * 1e3);
+        print("stop_check", 100 * (seconds[2] - seconds[1]) / seconds[0]);
+    }
+
     void growth() const {
         double worst = 0;
         for (const Case& figure : kGrowth) {
@@ -180,7 +192,8 @@ bool is_known(const std::string& name) {
     const auto lists = [&](const std::vector<Case>& cases) {
         return std::any_of(cases.begin(), cases.end(), [&](const Case& figure) { return name == figure.name; });
     };
-    return name == "small_request" || name == "growth" || lists(kOverFloor) || lists(kMemory) || lists(kGrowth);
+    return name == "small_request" || name == "stop_check" || name == "growth" || lists(kOverFloor) || lists(kMemory) ||
+           lists(kGrowth);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ Sample CellWrite(const Setting& setting);
 Sample SqlCold(const Setting& setting);
 /// The same, a second time, from the view cache.
 Sample SqlCached(const Setting& setting);
+/// What SqlCold asks of the local database alone, with or without the check through which a query can be stopped.
+Sample DatabaseWork(const Setting& setting, bool checked);
 /// SELECT * over LedgerView with every account in an IN list.
 Sample LongInList(const Setting& setting);
 
