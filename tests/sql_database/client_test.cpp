@@ -227,31 +227,31 @@ TEST_F(RestrictedDatabase, AdmitsWorkOnOwnTables) {
 
 TEST_F(RestrictedDatabase, RefusesEveryRoadToOthers) {
     const std::string attach = "attach " + QuoteSqlText(client.DatabaseFile()) + " as again";
-    for (const char* sql : {"select x from secret",
-                            "select count(*) from SECRET",
-                            "select * from window_on",
-                            "select 1 where 42 in secret",
-                            "select mine.x from mine natural join secret",
-                            "select mine.x from mine join secret using (x)",
-                            "insert into mine select * from secret",
-                            "insert into secret values (1)",
-                            "update secret set x = 0",
-                            "delete from secret",
-                            "drop table secret",
-                            "create table secret2 (x)",
-                            "alter table mine rename to secret2",
-                            "select name from sqlite_master",
-                            "select count(*) from sqlite_schema",
-                            "create table names as select name from sqlite_master",
-                            "select name from dbstat",
-                            "select * from pragma_table_list",
-                            "pragma writable_schema = on",
-                            "create trigger t after insert on mine begin delete from secret; end",
-                            "vacuum",
-                            attach.c_str()}) {
+    for (const char* sql :
+         {"create table secret2 (x)", "alter table mine rename to secret2", "select name from sqlite_master",
+          "select count(*) from sqlite_schema", "create table names as select name from sqlite_master",
+          "select name from dbstat", "select * from pragma_table_list", "pragma writable_schema = on",
+          "create trigger t after insert on mine begin delete from secret; end", "vacuum", attach.c_str()}) {
         EXPECT_THAT(FailureOf(sql), testing::AnyOf(HasSubstr("authoriz"), HasSubstr("prohibited"))) << sql;
     }
     EXPECT_THAT(FailureOf("delete from sqlite_master"), HasSubstr("may not be modified"));
+    EXPECT_EQ(Value("select x from secret"), "42");
+}
+
+// Or the answer would tell whether there is such a table, and what its columns are.
+TEST_F(RestrictedDatabase, AnswersForAnotherTableAsIfThereWereNone) {
+    const DatabaseClient without{folder.Path("without.db"), Testing::English(), nullptr};
+    without.Execute("create table mine (x primary key)");
+    without.Execute("create view window_on as select x from secret");
+    for (const char* sql :
+         {"select x from secret", "select count(*) from SECRET", "select * from \"Secret\"",
+          "select * from main.secret", "select * from window_on", "select 1 where 42 in secret",
+          "select mine.x from mine natural join secret", "select mine.x from mine join secret using (x)",
+          "insert into mine select * from secret", "insert into secret values (1)", "update secret set x = 0",
+          "delete from secret", "drop table secret", "drop view secret", "drop table if exists secret",
+          "drop view if exists secret"}) {
+        EXPECT_EQ(FailureOf(sql), ErrorOf([&] { without.Execute(sql); }).message) << sql;
+    }
     EXPECT_EQ(Value("select x from secret"), "42");
 }
 

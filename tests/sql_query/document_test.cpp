@@ -1,3 +1,5 @@
+#include "foundation/format.h"
+#include "foundation/strings.h"
 #include "query_fixture.h"
 
 namespace Vantrel::Qor::Testing {
@@ -203,6 +205,15 @@ TEST_F(Confinement, SqlReachesOnlyItsViewAndTheTablesOfHosts) {
         }
     }
     FailureOf("INSERT INTO mine SELECT hex(fts3_tokenizer('simple'))");
+    // Nor may it learn whether there is such a table, and what its columns are.
+    for (const char* sql : {"SELECT 1 FROM Sales s JOIN \"%s\" t ON t.Region = s.Region",
+                            "SELECT (SELECT COUNT(*) FROM \"%s\")"
+                            " FROM Sales",
+                            "DELETE FROM \"%s\""}) {
+        const std::string missing = Utils::replaceString(cached, "_", "x");
+        EXPECT_EQ(FailureOf(Utils::format(sql, cached)),
+                  Utils::replaceString(FailureOf(Utils::format(sql, missing)), missing, cached));
+    }
     EXPECT_THAT(Objects(), testing::IsSupersetOf(before));
     EXPECT_EQ(RowsOf("SELECT * FROM Sales WHERE Region = 'Japan'"),
               Expected("SELECT * FROM Sales WHERE Region = 'Japan'"));

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "foundation/strings.h"
 #include "sql/database/sqlite_handle.h"
@@ -16,12 +18,57 @@ bool is_schema_table(std::string_view name) {
     return EqualsIgnoringCase(name, "sqlite_master") || EqualsIgnoringCase(name, "sqlite_temp_master");
 }
 
-bool admits(const Handle& handle, std::string_view name) {
+bool is_reserved(std::string_view name) {
     constexpr std::string_view kReserved = "sqlite_";
-    return !EqualsIgnoringCase(name.substr(0, kReserved.size()), kReserved) && handle.filter(name);
+    return EqualsIgnoringCase(name.substr(0, kReserved.size()), kReserved);
 }
 
-bool allows(Handle& handle, int action, std::string_view first, std::string_view second) {
+bool admits(const Handle& handle, std::string_view name) {
+    return !is_reserved(name) && handle.filter(name);
+}
+
+/// The table's name as a statement spells it, which is how SQLite names a table that it does not find. Through a view,
+/// SQLite names it with its database.
+std::string as_spelt(std::string_view sql, std::string_view name, bool throughView) {
+    if (throughView) return "main." + std::string(name);
+    for (std::size_t at = 0; at + name.size() <= sql.size(); ++at) {
+        if (!EqualsIgnoringCase(sql.substr(at, name.size()), name)) continue;
+        constexpr std::string_view kDatabase = "main.";
+        const bool qualified = at >= kDatabase.size() &&
+                               EqualsIgnoringCase(sql.substr(at - kDatabase.size(), kDatabase.size()), kDatabase);
+        return std::string(qualified ? sql.substr(at - kDatabase.size(), name.size() + kDatabase.size())
+                                     : sql.substr(at, name.size()));
+    }
+    return std::string(name);
+}
+
+/// Whether the statement is a DROP ... IF EXISTS, which does nothing when there is nothing to drop.
+bool drops_if_exists(std::string_view sql) {
+    std::string text = ToLower(sql);
+    std::replace_if(text.begin(), text.end(), IsWhiteSpace, ' ');
+    const std::vector<std::string> words = Split(text, ' ');
+    std::vector<std::string_view> first;
+    for (const std::string& word : words) {
+        if (!word.empty() && first.size() < 4) first.emplace_back(word);
+    }
+    return first.size() == 4 && first[0] == "drop" && first[2] == "if" && first[3] == "exists";
+}
+
+/// Answers as if the table or view did not exist: a statement may not learn of what it cannot reach.
+bool hide(Handle& handle, int action, std::string_view name, bool throughView) {
+    const bool isDrop = action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE || action == SQLITE_DROP_VIEW ||
+                        action == SQLITE_DROP_TEMP_VIEW;
+    const bool isView = action == SQLITE_DROP_VIEW || action == SQLITE_DROP_TEMP_VIEW;
+    handle.drops_nothing = isDrop && drops_if_exists(handle.compiling);
+    handle.missing = (isView ? "no such view: " : "no such table: ") + as_spelt(handle.compiling, name, throughView);
+    return false;
+}
+
+bool allows(Handle& handle, int action, std::string_view first, std::string_view second, bool throughView) {
+    const auto admits_or_hides = [&](std::string_view name) {
+        if (is_reserved(name)) return false;
+        return handle.filter(name) || hide(handle, action, name, throughView);
+    };
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE: return true;
@@ -33,7 +80,7 @@ bool allows(Handle& handle, int action, std::string_view first, std::string_view
         case SQLITE_READ:
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
-        case SQLITE_DELETE: return is_schema_table(first) || admits(handle, first);
+        case SQLITE_DELETE: return is_schema_table(first) || admits_or_hides(first);
 
         case SQLITE_CREATE_TABLE:
         case SQLITE_CREATE_TEMP_TABLE:
@@ -47,17 +94,20 @@ bool allows(Handle& handle, int action, std::string_view first, std::string_view
         case SQLITE_DROP_TABLE:
         case SQLITE_DROP_TEMP_TABLE:
         case SQLITE_DROP_VIEW:
-        case SQLITE_DROP_TEMP_VIEW: handle.saw_drop = true; return admits(handle, first);
+        case SQLITE_DROP_TEMP_VIEW: handle.saw_drop = true; return admits_or_hides(first);
 
         default: return false;
     }
 }
 
-int authorize(void* data, int action, const char* first, const char* second, const char*, const char*) noexcept {
+int authorize(void* data, int action, const char* first, const char* second, const char*,
+              const char* viewOrTrigger) noexcept {
     Handle& handle = *static_cast<Handle*>(data);
     try {
-        return handle.trusted || allows(handle, action, first ? first : "", second ? second : "") ? SQLITE_OK
-                                                                                                  : SQLITE_DENY;
+        return handle.trusted ||
+                       allows(handle, action, first ? first : "", second ? second : "", viewOrTrigger != nullptr)
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     } catch (...) {
         handle.failure = std::current_exception();
         return SQLITE_DENY;
@@ -78,23 +128,27 @@ public:
         _handle.TryRun("RELEASE inspection;");
     }
 
-    bool ReadsOnlyAdmittedTables(std::string_view sql) {
+    /// Raises unless the statement reads only admitted tables.
+    void RequireOnlyAdmittedTables(std::string_view sql) {
         enum Column { kOpcode = 1, kRootPage = 3, kDatabase = 4 };
         const std::map<std::int64_t, std::string> tables = tables_by_root_page();
         const StatementPtr program = _handle.Compile("EXPLAIN " + std::string(sql));
         while (_handle.Step(program.get())) {
             const std::string_view opcode = ColumnText(program.get(), kOpcode);
-            if (opcode == "VOpen") return false;
+            if (opcode == "VOpen") RaiseQueryError("not authorized");
             if (opcode != "OpenRead" && opcode != "ReopenIdx") continue;
 
             const std::int64_t page = sqlite3_column_int64(program.get(), kRootPage);
-            if (page == kSchemaRootPage) return false;
+            if (page == kSchemaRootPage) RaiseQueryError("not authorized");
             // The only other database holds this connection's own temporary tables.
             if (sqlite3_column_int(program.get(), kDatabase) != kMainDatabase) continue;
             const auto table = tables.find(page);
-            if (table == tables.end() || !admits(_handle, table->second)) return false;
+            if (table == tables.end()) RaiseQueryError("not authorized");
+            if (is_reserved(table->second)) RaiseQueryError("not authorized");
+            if (!admits(_handle, table->second)) {
+                RaiseQueryError("no such table: " + as_spelt(sql, table->second, false));
+            }
         }
-        return true;
     }
 
 private:
@@ -117,12 +171,21 @@ void InstallAuthorizer(Handle& handle) {
 }
 
 StatementPtr CompileRestricted(Handle& handle, std::string_view sql) {
-    handle.saw_drop = false;
-    StatementPtr statement = handle.Compile(sql);
-    // A DROP holds no query, and SQLite searches the schema table on its behalf.
-    if (statement && !handle.saw_drop && !Inspection(handle).ReadsOnlyAdmittedTables(sql)) {
-        RaiseQueryError("not authorized");
+    handle.saw_drop = handle.drops_nothing = false;
+    handle.missing.clear();
+    handle.compiling = sql;
+    StatementPtr statement;
+    try {
+        statement = handle.Compile(sql);
+    } catch (...) {
+        handle.compiling = {};
+        if (!handle.drops_nothing) throw;
+        handle.missing.clear();
+        return nullptr;
     }
+    handle.compiling = {};
+    // A DROP holds no query, and SQLite searches the schema table on its behalf.
+    if (statement && !handle.saw_drop) Inspection(handle).RequireOnlyAdmittedTables(sql);
     return statement;
 }
 

@@ -137,6 +137,7 @@ bool Handle::MayGoOn() noexcept {
 
 void Handle::Fail(int line) {
     if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    if (!missing.empty()) RaiseQueryError(std::exchange(missing, {}), line);
     RaiseQueryError(sqlite3_errmsg(db.get()), line);
 }
 

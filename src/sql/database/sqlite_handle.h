@@ -47,7 +47,7 @@ struct Handle {
     void Check(int result, int line = __builtin_LINE()) {
         if (result != SQLITE_OK) Fail(line);
     }
-    /// Raises what a function left in `failure`, or else the connection's last error.
+    /// Raises what a function left in `failure`, else `missing`, else the connection's last error.
     [[noreturn]] void Fail(int line = __builtin_LINE());
 
     /// Runs the client's stop check; false, with the record in `failure`, when the work is to end.
@@ -66,6 +66,13 @@ struct Handle {
     bool trusted = false;
     /// Set by the authorizer when it is shown a DROP.
     bool saw_drop = false;
+    /// The text of the statement that a filter is asked about, while it compiles.
+    std::string_view compiling;
+    /// What SQLite would have said of the table or view that the filter turned away, had there been none. Raised in
+    /// place of the refusal.
+    std::string missing;
+    /// Set when the filter turned away the object of a DROP ... IF EXISTS, which then does nothing.
+    bool drops_nothing = false;
 
     /// Last, so that it closes while all that its callbacks use is still there.
     std::unique_ptr<sqlite3, Release> db;
