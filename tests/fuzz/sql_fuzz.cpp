@@ -66,7 +66,11 @@ bool means_the_same_in_sqlite(const sql::SelectStatement& statement, std::string
 
 int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(fuzz::AsText(data, size));
-    sql::extractOptions(text);
+    try {
+        sql::extractOptions(text);
+    } catch (const Vantrel::Qor::Utils::Error&) {
+        return 0;
+    }
     const auto result = sql::SQLParser::parseSQLString(sql::makeSqliteCompliant(text));
     fuzz::Require(result->isValid() == (result->size() > 0), "only a valid text has statements");
     if (!result->isValid() || result->getStatement(0)->type() != sql::STMT_SELECT) return 0;

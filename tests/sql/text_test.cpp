@@ -12,9 +12,9 @@ TEST(Options, AreReadAndRemoved) {
     } cases[] = {
         {"[vexlink.limit=100;vexlink.skip=200] SELECT 1", "100 200 0 0 ", " SELECT 1"},
         {"SELECT 1 [ VEXLINK.METADATA=TRUE;limit=5;vexlink.skip=]", "0 0 1 0 ", "SELECT 1"},
-        {"[vexlink.metadata=true;vexlink.metadata=yes;vexlink.limit= 7x;vexlink.skip=x]", "7 0 0 0 ", ""},
+        {"[vexlink.metadata=true;vexlink.metadata=yes;vexlink.limit= 7 ;vexlink.skip=0]", "7 0 0 0 ", ""},
         {"[vexlink.cellset_id= A--'C ;vexlink.delete=true]x", "0 0 0 1 A--'C", "x"},
-        {"[vexlink.limit=-1;vexlink.skip=99999999999]", "18446744073709551615 2147483647 0 0 ", ""},
+        {"[vexlink.limit=2147483648;vexlink.skip=99999999999]", "2147483647 2147483647 0 0 ", ""},
         {"[vexlink.limit=1] SELECT 'a]' [vexlink.limit=1]FROM v", "1 0 0 0 ", " SELECT 'a]' FROM v"},
         {"-- note\n[vexlink.limit=1] SELECT 1", "1 0 0 0 ", "-- note\n SELECT 1"},
         {"SELECT '[vexlink.limit=1]' -- [vexlink.skip=1]", "0 0 0 0 ",
@@ -29,6 +29,19 @@ TEST(Options, AreReadAndRemoved) {
         options << o.Top << ' ' << o.Skip << ' ' << o.MetadataOnly << ' ' << o.DeleteMetadata << ' ' << o.CellsetId;
         EXPECT_EQ(options.str(), c.options);
         EXPECT_EQ(text, c.rest);
+    }
+}
+
+// A negative count would otherwise read as a huge one, and a word as 0.
+TEST(Options, RefuseAPageThatIsNotACountOfRows) {
+    for (const char* block : {"[vexlink.skip=-1]", "[vexlink.limit=-1]", "[vexlink.limit=ten]", "[vexlink.skip=7x]",
+                              "[vexlink.limit=1;vexlink.skip=+-3]"}) {
+        std::string text = std::string(block) + " SELECT 1";
+        const auto error = Vantrel::Qor::Testing::ErrorOf([&] { extractOptions(text); });
+        EXPECT_THAT(error.message,
+                    testing::HasSubstr(std::string(block).find("skip") != std::string::npos ? "[vexlink.skip]"
+                                                                                            : "[vexlink.limit]"))
+            << block;
     }
 }
 

@@ -127,6 +127,8 @@ TEST_F(Document, ReportsFailuresInBand) {
         {"SELECT YEAR(Region) FROM Sales", "France"},
         {"CREATE TABLE a (x INT); CREATE TABLE b (x INT)", "one statement"},
         {"SELECT Units FROM Sales; DROP TABLE Sales", "one statement"},
+        {"[vexlink.skip=-1] SELECT * FROM Sales", "[vexlink.skip]"},
+        {"[vexlink.limit=all] SELECT * FROM Sales", "[vexlink.limit]"},
     };
     for (const auto& [sql, message] : cases) EXPECT_THAT(FailureOf(sql), HasSubstr(message));
     EXPECT_THAT(Objects(), IsEmpty());

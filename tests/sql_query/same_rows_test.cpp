@@ -127,7 +127,7 @@ TEST_P(Paging, AddsUpToTheWholeView) {
     server.ClearLog();
     EXPECT_EQ(page(70), Rows(whole.begin() + 70, whole.begin() + 140));
     EXPECT_EQ(server.Count("$expand=Axes"), 1U);
-    EXPECT_EQ(RowsOf("[vexlink.delete=true;vexlink.limit=-1;vexlink.skip=238]" + sql),
+    EXPECT_EQ(RowsOf("[vexlink.delete=true;vexlink.limit=0;vexlink.skip=238]" + sql),
               Rows(whole.end() - 2, whole.end()));
     EXPECT_THAT(Objects(), IsEmpty());
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/error.h"
 #include "sql/text/pieces.h"
 #include "sql/text/rewriting.h"
 
@@ -24,10 +25,16 @@ bool opens_block(std::string_view text) {
     return Utils::EqualsIgnoringCase(text.substr(is_padding(text[1]) ? 2 : 1, kPrefix.size()), kPrefix);
 }
 
-std::uint64_t row_count(const std::string& value) {
-    using Limits = std::numeric_limits<std::int32_t>;
-    const long long number = std::strtoll(value.c_str(), nullptr, 10);
-    return static_cast<std::uint64_t>(std::clamp<long long>(number, Limits::min(), Limits::max()));
+/// A count of rows, up to the largest that the reader takes. Anything else is refused: a negative count would read as a
+/// huge one, and a word as none.
+std::uint64_t row_count(const char* option, const std::string& value) {
+    if (!std::all_of(value.begin(), value.end(), Utils::IsDigit)) {
+        throw Utils::Error{
+            .section = Vantrel::Qor::Section::SQL,
+            .message = "The option [" + std::string(option) + "] takes a number of rows, not [" + value + "]."};
+    }
+    const unsigned long long number = std::strtoull(value.c_str(), nullptr, 10);
+    return std::min<unsigned long long>(number, std::numeric_limits<std::int32_t>::max());
 }
 
 QueryOptions options_of(std::string_view block) {
@@ -42,8 +49,8 @@ QueryOptions options_of(std::string_view block) {
 
         const auto names = [&](const char* option) { return key.find(option) != std::string::npos; };
         if (names("vexlink.metadata")) options.MetadataOnly = Utils::EqualsIgnoringCase(value, "true");
-        if (names("vexlink.limit")) options.Top = row_count(value);
-        if (names("vexlink.skip")) options.Skip = row_count(value);
+        if (names("vexlink.limit")) options.Top = row_count("vexlink.limit", value);
+        if (names("vexlink.skip")) options.Skip = row_count("vexlink.skip", value);
         if (names("vexlink.cellset_id")) options.CellsetId = value;
         if (names("vexlink.delete")) options.DeleteMetadata = Utils::EqualsIgnoringCase(value, "true");
     }

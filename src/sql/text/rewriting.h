@@ -5,10 +5,11 @@
 
 #include "foundation/query_options.h"
 
-// What is done to a host's SQL before it is parsed. Neither step looks inside quotes or comments, and neither fails.
+// What is done to a host's SQL before it is parsed. Neither step looks inside quotes or comments.
 namespace sql {
 
 /// Removes the first option block, "[vexlink.key=value;...]", and every repetition of it, and returns its options.
+/// Raises a Utils::Error that names the option when "vexlink.limit" or "vexlink.skip" is not a number of rows.
 Vantrel::Qor::QueryOptions extractOptions(std::string& text);
 
 /// Turns the ODBC forms into ones that the parser and SQLite know, gives every SELECT a FROM and drops the comments.
