@@ -36,7 +36,8 @@ public:
 
     /// Null when no view is published under that name.
     virtual std::shared_ptr<QorObjects::QorPublishedView> GetPublishedView(const std::string& tableName) = 0;
-    /// The names and types of the view's columns; may be null.
+    /// The names and types of the view's columns; may be null, like an empty list, when no statement selects * from
+    /// the view.
     virtual std::shared_ptr<QorObjects::QorDataColumnInfos> GetViewColumns(
         const std::shared_ptr<QorObjects::QorPublishedView>& view) = 0;
     /// Never called by the library.

@@ -134,6 +134,21 @@ TEST_F(Document, ReportsFailuresInBand) {
     EXPECT_THAT(Objects(), IsEmpty());
 }
 
+TEST_F(Document, NamesWhatTheHostLeftOut) {
+    const auto announced = columns;
+    for (const auto& none :
+         {std::shared_ptr<QorObjects::QorDataColumnInfos>(), std::make_shared<QorObjects::QorDataColumnInfos>()}) {
+        columns = none;
+        EXPECT_THAT(FailureOf("SELECT * FROM Sales"), HasSubstr("View [Sales] has no announced columns"));
+    }
+    columns = announced;
+    context->SetDatabaseFilePath("");
+    for (const char* sql : {"SELECT * FROM Sales", "SELECT Region FROM Sales", "CREATE TABLE t (x TEXT)"}) {
+        EXPECT_THAT(FailureOf(sql), HasSubstr("no database file")) << sql;
+    }
+    EXPECT_THAT(RowsOf("SELECT 1, 'a'"), ElementsAre("1|a"));
+}
+
 TEST_F(Document, KeepsTheRowsBeforeALateFailure) {
     // Cutting the first character of Österreich in two makes a text that is not UTF-8.
     const Answer cut = Query("SELECT Units, LEFT(Region, 1) FROM Sales");

@@ -62,8 +62,14 @@ struct SqlQuery {
         stream.WriteHead("", "", {});
     }
 
+    /// Fails the query when the host gives no file: SQLite would give each connection an empty database of its own.
+    const std::string& database_file() const {
+        if (request.DatabaseFilePath.empty()) FailQuery("The request context names no database file.");
+        return request.DatabaseFilePath;
+    }
+
     Utils::DatabaseClient database() const {
-        return Utils::DatabaseClient(request.DatabaseFilePath, reporter.language, reporter.log).StoppedBy(stop);
+        return Utils::DatabaseClient(database_file(), reporter.language, reporter.log).StoppedBy(stop);
     }
 
     void select(const std::shared_ptr<sql::SelectStatement>& statement) const {
@@ -102,6 +108,7 @@ struct SqlQuery {
 
     void read_view(const std::shared_ptr<const sql::SelectStatement>& statement, PublishedView view,
                    const std::vector<ResultColumn>& columns) const {
+        const std::string& file = database_file();
         const auto defn = std::make_shared<Definitions::ViewDefn>(CopyViewDefn(*view.defn, false));
         defn->ColumnTypes = std::make_shared<std::vector<DataType>>();
         for (const ResultColumn& column : columns) defn->ColumnTypes->push_back(column.cellType);
@@ -113,7 +120,7 @@ struct SqlQuery {
         const auto context = std::make_shared<Objects::ViewRequestContext>(defn, listener, statement);
         context->UserId = request.UserId;
         context->SessionId = request.SessionId;
-        context->DatabaseFilePath = request.DatabaseFilePath;
+        context->DatabaseFilePath = file;
         context->Options = options;
         context->CellsetId = options.CellsetId;
         context->OutputStream = &stream;

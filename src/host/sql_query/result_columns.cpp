@@ -48,7 +48,12 @@ private:
         } else if (table.kind == TABLE_CROSS_PRODUCT) {
             for (const TableRef* listed : table.listInTextOrder()) add_table(*listed);
         } else if (table.name != Constants::NO_TABLE_SPECIFIED) {
-            for (const auto& column : _view.IsNamedBy(table) ? _view.columns : _describeTable(table.name)) {
+            const bool isView = _view.IsNamedBy(table);
+            // The head goes out before the view is read, so it cannot wait for the columns that the read finds.
+            if (isView && _view.columns.empty()) {
+                FailQuery("View [" + _view.name + "] has no announced columns for * to stand for.");
+            }
+            for (const auto& column : isView ? _view.columns : _describeTable(table.name)) {
                 // Under a star, the cells of a Boolean column are texts.
                 const DataType type = cell_type_of(column.type);
                 columns.push_back(
