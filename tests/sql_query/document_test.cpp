@@ -112,6 +112,21 @@ TEST_F(Document, WritesCellsByTheirType) {
     }
 }
 
+TEST_F(Document, ACastToAnOdbcDateOrTimeIsTheConvertOfIt) {
+    for (const char* type : {"SQL_DATE", "sql_timestamp", "SQL_TYPE_TIMESTAMP", "SQL_TIME"}) {
+        for (const char* value : {"'2019-03-04'", "'2019-03-04 10:30:00'", "Year"}) {
+            const Answer answer =
+                Query(Utils::format("SELECT CAST(%s AS %s), CONVERT(%s, %s)", value, type, value, type) + kOneRow);
+            ASSERT_EQ(answer.rows.size(), 1U) << answer.message;
+            const std::vector<std::string> cells = Utils::Split(answer.rows[0], '|');
+            EXPECT_EQ(cells.at(0), cells.at(1)) << type << " " << value;
+            EXPECT_EQ(answer.columns.at(0).substr(answer.columns.at(0).find(':')),
+                      answer.columns.at(1).substr(answer.columns.at(1).find(':')))
+                << type;
+        }
+    }
+}
+
 TEST_F(Document, ReportsFailuresInBand) {
     const std::pair<std::string, const char*> cases[] = {
         {"SELECT * FROM Sales WHERE Units != 1", "SQL is invalid."},

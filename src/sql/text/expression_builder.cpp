@@ -244,8 +244,27 @@ void Builder::write_operator(const Expr& expr, std::string& out, const Scope& sc
     }
 }
 
+namespace {
+
+/// Whether it is a CAST to one of the ODBC date and time types, which SQLite would take for a number.
+bool casts_to_odbc_date(const Expr& call) {
+    const Expr* type = call.operand2.get();
+    if (!type || !type->isType(EXPR_TYPE_NAME) || !EqualsIgnoringCase(call.name, "CAST")) return false;
+    const DataType target = sqlTypeToDataType(type->name);
+    return target == DataType::Date || target == DataType::DateTime;
+}
+
+}  // namespace
+
 void Builder::write_call(const Expr& call, std::string& out, const Scope& scope) {
     check_converted_name(call, scope);
+    if (casts_to_odbc_date(call)) {
+        // CONVERT knows these types, and SQLite makes "2019" of "2019-03-04" for a name it does not know.
+        out += "CONVERT(";
+        exprToSql(call.operand1.get(), out, scope);
+        out += ", " + Utils::QuoteSqlText(Utils::ToLower(call.operand2->name)) + ")";
+        return;
+    }
     out += word_text(call.name) + (call.distinct ? "(DISTINCT " : "(");
     write_list(call.list, out, scope);
 
