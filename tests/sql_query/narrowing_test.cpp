@@ -14,9 +14,10 @@ TEST_F(Narrowing, SendsTheSelectionToTheServerAndLeavesTheHostsDefinitionAlone) 
     defn->RowDims->at(1)->Subset = "";
     const std::pair<const char*, const char*> cases[] = {
         {"Region IN ('Kenya', 'A;B', 'kenya') OR Region = ' World '",
-         "{[Region].[Region].[Kenya],[Region].[Region].[A;B],[Region].[Region].[World]}"},
-        {"YEAR = 2019", "{[Year].[Year].[2019]}"},
-        {"product LIKE 'R_ad%'')'", "TM1FILTERBYPATTERN([Product].Members, 'R_ad*'')')"},
+         "Distinct({TM1FILTERBYPATTERN(TM1SubsetAll([Region]), 'Kenya'),TM1FILTERBYPATTERN(TM1SubsetAll([Region]), "
+         "'A;B'),TM1FILTERBYPATTERN(TM1SubsetAll([Region]), 'World')})"},
+        {"YEAR = 2019", "Distinct({TM1FILTERBYPATTERN(TM1SubsetAll([Year]), '2019')})"},
+        {"product LIKE 'R_ad%'')'", "TM1FILTERBYPATTERN([Product].Members, 'R?ad*'')')"},
         {"Region = ' MDX:{[Region].[Europe]} '", "non empty {[Region].[Europe]}*"},
         {"Region = 'Pacific' AND Region = 'Subset:Continents'", "TM1SubsetToSet( [Region].[Region], 'Continents' )"},
     };
@@ -27,7 +28,8 @@ TEST_F(Narrowing, SendsTheSelectionToTheServerAndLeavesTheHostsDefinitionAlone) 
     EXPECT_THAT(RowsOf("SELECT DISTINCT Region FROM Sales WHERE Region = 'subset:Continents' AND Region < 'B'"),
                 ElementsAre("Africa", "Americas"));
     EXPECT_EQ(RowsOf("SELECT DISTINCT Region, Year FROM Sales").size(), 40U);
-    EXPECT_THAT(FailureOf("SELECT * FROM Sales WHERE Region = 'Kenya]}*{[Year].[2019'"), Not(testing::IsEmpty()));
+    // A name stays a name, and no member has this one.
+    EXPECT_THAT(RowsOf("SELECT * FROM Sales WHERE Region = 'Kenya]}*{[Year].[2019'"), testing::IsEmpty());
 }
 
 TEST_F(Narrowing, ANamedMemberComesOnceWhateverItsParents) {
@@ -155,6 +157,19 @@ TEST_F(Narrowing, AColumnMappedToSomethingElseIsComparedAsItIsShown) {
     EXPECT_THAT(RowsOf("SELECT COUNT(*) FROM Sales WHERE Region = 'EUR'"), ElementsAre("64"));
     EXPECT_THAT(RowsOf("SELECT Units FROM Sales WHERE Measure = 'Units' LIMIT 1"), ElementsAre("10"));
     EXPECT_THAT(FailureOf("SELECT * FROM Sales WHERE Measure = 'Revenue'"), HasSubstr("into column [Units]"));
+}
+
+// A search for each name would cost the server more than one list of all names.
+TEST_F(Narrowing, ALongListKeepsTheNamesThatMembersHave) {
+    std::string names = "'Top*', 'Fran?e', 'japan', 'Japan', 'Kenya'";
+    for (char c = 'A'; c <= 'Z'; ++c) names += std::string(", '") + c + "'";
+    const std::string sql = "SELECT COUNT(*), SUM(Units) FROM Sales WHERE Region IN (" + names + ")";
+    EXPECT_EQ(RowsOf(sql), Expected(sql));
+    EXPECT_THAT(LastMdx(), HasSubstr("Distinct({[Region].[Region].[japan],[Region].[Region].[Kenya]})"));
+    std::string unknown = "'Top*'";
+    for (char c = 'A'; c <= 'Z'; ++c) unknown += std::string(", '") + c + "'";
+    const std::string none = "SELECT COUNT(*) FROM Sales WHERE Region IN (" + unknown + ")";
+    EXPECT_EQ(RowsOf(none), Expected(none));
 }
 
 TEST_F(Narrowing, CopesWithAHundredThousandAlternatives) {

@@ -34,6 +34,11 @@ constexpr const char* kStatements[] = {
     "SELECT COUNT(*) FROM Sales WHERE Year IN (2018, 2019, 2020) AND Year > 2018",
     "SELECT SUM(Units) FROM Sales WHERE Region LIKE 'fr%' AND Product LIKE '%bike'",
     "SELECT * FROM Sales WHERE Region LIKE '%d''Iv%' AND Product LIKE '%?'",
+    "SELECT COUNT(*) FROM Sales WHERE Product LIKE '_-Bike'",
+    "SELECT * FROM Sales WHERE Region IN ('France', 'Narnia') AND Year = 2018",
+    "SELECT COUNT(*) FROM Sales WHERE Year = 1999 OR Year = 2019.0",
+    "SELECT COUNT(*) FROM Sales WHERE Region = 'Narnia'",
+    "SELECT * FROM Sales WHERE Region LIKE 'C_te d''Ivoire' AND Product LIKE '%_'",
     "SELECT Region, SUM(Revenue) AS total FROM Sales GROUP BY Region HAVING total > 1100000 ORDER BY total DESC LIMIT "
     "3",
     "SELECT COUNT(*), SUM(Units) FROM Sales WHERE Region LIKE 'none%'",

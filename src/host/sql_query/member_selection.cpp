@@ -19,6 +19,11 @@ bool selects_all_members(const QorDimensionDefn& dimension) {
            dimension.Subset.value_or("").empty() && dimension.LibraryToMDX().empty();
 }
 
+/// LIKE's wildcards as the server writes them: "%" is "*" and "_" is "?".
+std::string server_pattern(const std::string& like) {
+    return replaceString(replaceString(like, "%", "*"), "_", "?");
+}
+
 }  // namespace
 
 std::optional<MemberSelection> MemberSelection::OfSetText(std::string text) {
@@ -41,10 +46,11 @@ MemberSelection MemberSelection::OfPattern(const QorDimensionDefn& dimension, co
     if (set.empty() && withinPublished) set = Managed::CopyDimensionDefn(dimension).GetMDX();
     if (set.empty()) set = "TM1SubsetAll(" + hierarchy + ")";
     return {.method = MemberSelectionMethod::MDX,
-            .value = "TM1FILTERBYPATTERN(" + set + ", " + Definitions::TextMdx(replaceString(pattern, "%", "*")) + ")",
+            .value = "TM1FILTERBYPATTERN(" + set + ", " + Definitions::TextMdx(server_pattern(pattern)) + ")",
             .isPattern = true,
-            // The server's own wildcards cannot be escaped.
-            .isExact = pattern.find_first_of("*?") == std::string::npos};
+            // The server's own wildcards cannot be escaped, and it compares ignoring letter case: the database checks
+            // what the server found for a pattern that has a wildcard.
+            .isExact = pattern.find_first_of("*?_") == std::string::npos};
 }
 
 MemberSelection MemberSelection::OfMembers(std::vector<std::string> names) {
@@ -52,10 +58,29 @@ MemberSelection MemberSelection::OfMembers(std::vector<std::string> names) {
     std::unordered_set<std::string> seen;
     for (std::string& name : names) {
         // To the server, names that differ in blanks and letter case are one member.
-        if (Utils::trim(name).empty() || !seen.insert(Utils::ToLower(replaceString(name, " ", ""))).second) continue;
+        if (Utils::trim(name).empty() || !seen.insert(KeyOf(name)).second) continue;
         selection.members.push_back(std::move(name));
     }
     return selection;
+}
+
+MemberSelection MemberSelection::OfNames(const QorDimensionDefn& dimension, const std::vector<std::string>& names) {
+    const std::string all = OfAll(dimension).value;
+    std::vector<std::string> sets;
+    sets.reserve(names.size());
+    for (const std::string& name : names) {
+        sets.push_back("TM1FILTERBYPATTERN(" + all + ", " + Definitions::TextMdx(name) + ")");
+    }
+    return {.method = MemberSelectionMethod::MDX, .value = "Distinct({" + Utils::Join(sets, ",") + "})"};
+}
+
+std::string MemberSelection::KeyOf(const std::string& name) {
+    return Utils::ToLower(replaceString(name, " ", ""));
+}
+
+MemberSelection MemberSelection::OfAll(const QorDimensionDefn& dimension) {
+    return {.method = MemberSelectionMethod::MDX,
+            .value = "TM1SubsetAll(" + Definitions::ShortHierarchyMdx(dimension.Name, dimension.HierarchyName) + ")"};
 }
 
 MemberSelection MemberSelection::WithoutRepeats(const QorDimensionDefn& dimension) const {

@@ -27,6 +27,15 @@ struct MemberSelection {
                                      bool withinPublished);
     /// Keeps each member once.
     static MemberSelection OfMembers(std::vector<std::string> names);
+    /// Each member that has one of the names, once and whatever its parents; a name that no member has selects
+    /// nothing, where the server would fail a list that names it. The server compares ignoring letter case, and
+    /// takes "*" and "?" in a name as wildcards.
+    static MemberSelection OfNames(const QorObjects::QorDimensionDefn& dimension,
+                                   const std::vector<std::string>& names);
+    /// What the server compares of two names.
+    static std::string KeyOf(const std::string& name);
+    /// All members of the dimension's hierarchy, each once.
+    static MemberSelection OfAll(const QorObjects::QorDimensionDefn& dimension);
 
     /// The same members, each once even if the list has it under its name and an alias, which only the server knows.
     MemberSelection WithoutRepeats(const QorObjects::QorDimensionDefn& dimension) const;

@@ -21,6 +21,9 @@ using Utils::EqualsIgnoringCase;
 
 enum class Axis { Rows, Titles, Columns };
 
+/// Beyond this many names, a search for each costs the server more than one list of all names.
+constexpr std::size_t kMostPatterns = 16;
+
 struct Dimension {
     QorDimensionDefn* defn;
     Axis axis;
@@ -230,8 +233,29 @@ private:
         }
         MemberSelection selection = MemberSelection::OfMembers(std::move(names));
         if (selection.members.empty()) return std::nullopt;
-        if (dimension->axis == Axis::Rows) selection = selection.WithoutRepeats(*dimension->defn);
+        if (dimension->axis == Axis::Rows) selection = existing(*dimension->defn, selection.members);
         return on_the_rows(Choice{dimension, std::move(selection)});
+    }
+
+    /// On the rows, the members that have the names. SQLite finds no rows for a name that no member has, where the
+    /// server would fail a list that holds it.
+    MemberSelection existing(const QorDimensionDefn& dimension, std::vector<std::string> names) const {
+        const bool hasWildcards =
+            std::ranges::any_of(names, [](const std::string& name) { return name.find_first_of("*?") != name.npos; });
+        if (names.size() <= kMostPatterns && !hasWildcards) return MemberSelection::OfNames(dimension, names);
+
+        // One read of all names costs less than a search for each.
+        QorDimensionDefn all;
+        static_cast<TM1DimensionDefn&>(all) = dimension;
+        Utility::Dimension::AssignMemberSelection(all, MemberSelection::OfAll(dimension));
+        std::unordered_set<std::string> known;
+        for (const std::string& name : _readMembers(all)) known.insert(MemberSelection::KeyOf(name));
+        std::erase_if(names, [&](const std::string& name) { return !known.contains(MemberSelection::KeyOf(name)); });
+        // An empty set of the hierarchy: a set without one would leave the dimension's column out of the read.
+        if (names.empty())
+            return {.method = MemberSelectionMethod::MDX,
+                    .value = "Head(" + MemberSelection::OfAll(dimension).value + ", 0)"};
+        return MemberSelection::OfMembers(std::move(names)).WithoutRepeats(dimension);
     }
 
     /// The server finds a member also by its alias, or by its name in other letter case or blanks, which the database
