@@ -9,6 +9,7 @@
 #include "objects/view_writer.h"
 #include "platform/clock.h"
 #include "sql/database/database_client.h"
+#include "sql/database/owners.h"
 #include "sql/text/select_builder.h"
 
 namespace Vantrel::Qor::Objects {
@@ -16,20 +17,14 @@ namespace {
 
 using Utils::QuoteSqlName;
 
-constexpr std::size_t kRandomLength = 12;
-
-/// The random part keeps apart two reads in one clock tick, and two processes on one database file.
+/// Which also tells whose it is, so that what a process leaves behind when it ends midway can be dropped.
 std::string unique_name(std::string_view stem) {
-    return Utils::format("%s_%d_%u_%s", stem, Platform::ClockMilliseconds(),
-                         std::hash<std::thread::id>{}(std::this_thread::get_id()), Utils::RandomString(kRandomLength));
+    return Utils::UniqueObjectName(stem);
 }
 
 /// Whether it is a unique name followed by "_view".
 bool is_view_name(const std::string& name) {
-    const std::vector<std::string> parts = Utils::Split(name, '_');
-    const auto last = parts.rbegin();
-    return parts.size() > 4 && last[0] == "view" && last[1].size() == kRandomLength && Utils::is_number(last[2]) &&
-           Utils::is_number(last[3]);
+    return name.ends_with("_view") && !Utils::OwnerTokenOf(name).empty();
 }
 
 /// One row per column, with its name in field 1 and its type in field 2.

@@ -16,6 +16,7 @@
 #include "objects/data_cache_interface.h"
 #include "objects/mapped_field.h"
 #include "objects/request_context.h"
+#include "sql/database/owners.h"
 
 namespace Vantrel::Qor::Utils {
 class Connection;
@@ -25,7 +26,7 @@ class DatabaseClient;
 namespace Vantrel::Qor::Objects {
 
 /// Begins the name of the last column of every table that holds the rows of a view.
-inline constexpr std::string_view kBatchNumberPrefix = "__batch_num_";
+inline constexpr std::string_view kBatchNumberPrefix = Utils::kBatchNumberPrefix;
 
 /// Takes the cells of a read in place of the view's row set. The base class discards them.
 class ViewWriter : public ObjectBase {

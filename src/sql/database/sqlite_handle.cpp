@@ -85,6 +85,7 @@ Handle::Handle(DatabaseClient owner) : client(std::move(owner)) {
     Check(result);
     configure(*this);
     RegisterSqlFunctions(*this);
+    JoinOwners(*this);
 }
 
 StatementPtr Handle::Compile(std::string_view sql) {

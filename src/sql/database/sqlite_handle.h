@@ -91,6 +91,10 @@ struct Prepared {
 /// Registers the ODBC scalar functions.
 void RegisterSqlFunctions(Handle& handle);
 
+/// On the process's first connection to the file: takes out the process's lease on it and drops the tables and views
+/// that ended processes left (owners.h). Never fails.
+void JoinOwners(Handle& handle) noexcept;
+
 /// Has SQLite ask `handle.filter` about the tables that a statement names.
 void InstallAuthorizer(Handle& handle);
 
