@@ -94,12 +94,10 @@ void drop_orphans(Sqlite::Handle& handle, const std::string& file) {
     }
 
     // And the leases of processes that left nothing behind.
-    const std::string own = lease_of(file, process_token());
+    const std::string own = lease_prefix(file) + process_token();
     const std::string folder = std::filesystem::path(file).parent_path().string();
     for (const std::string& lease : Platform::FilesStartingWith(folder, lease_prefix(file))) {
-        if (lease != own && std::filesystem::path(lease).filename() != std::filesystem::path(own).filename()) {
-            Platform::IsLeaseHeld(lease);
-        }
+        if (std::filesystem::path(lease).filename() != own) Platform::IsLeaseHeld(lease);
     }
 }
 
@@ -125,15 +123,17 @@ namespace Sqlite {
 
 void JoinOwners(Handle& handle) noexcept {
     const std::string& file = handle.client.DatabaseFile();
-    // SQLite's own names for a database that no other process can open.
+    // A temporary database, or a URI, which names no file that a lease could sit beside.
     if (file.empty() || file == ":memory:" || file.starts_with("file:")) return;
     static std::mutex mutex;
     static std::set<std::string> joined;
     try {
         const std::lock_guard lock(mutex);
+        // The path as given first, so that later connections cost no look-up in the file system.
+        if (!joined.insert(file).second) return;
         std::error_code error;
         const std::string key = std::filesystem::weakly_canonical(file, error).string();
-        if (!joined.insert(error ? file : key).second) return;
+        if (!error && key != file && !joined.insert(key).second) return;
         // Without a lease of its own, this process could not tell others that its tables are in use.
         if (!Platform::HoldLease(lease_of(file, process_token()))) return;
         drop_orphans(handle, file);
