@@ -128,14 +128,18 @@ void JoinOwners(Handle& handle) noexcept {
     static std::mutex mutex;
     static std::set<std::string> joined;
     try {
-        const std::lock_guard lock(mutex);
-        // The path as given first, so that later connections cost no look-up in the file system.
-        if (!joined.insert(file).second) return;
-        std::error_code error;
-        const std::string key = std::filesystem::weakly_canonical(file, error).string();
-        if (!error && key != file && !joined.insert(key).second) return;
-        // Without a lease of its own, this process could not tell others that its tables are in use.
-        if (!Platform::HoldLease(lease_of(file, process_token()))) return;
+        {
+            // Held for the lease, which must be there before any other connection makes a table; not for SQLite,
+            // whose callbacks may open connections while they hold a connection's own lock.
+            const std::lock_guard lock(mutex);
+            // The path as given first, so that later connections cost no look-up in the file system.
+            if (!joined.insert(file).second) return;
+            std::error_code error;
+            const std::string key = std::filesystem::weakly_canonical(file, error).string();
+            if (!error && key != file && !joined.insert(key).second) return;
+            // Without a lease of its own, this process could not tell others that its tables are in use.
+            if (!Platform::HoldLease(lease_of(file, process_token()))) return;
+        }
         drop_orphans(handle, file);
     } catch (...) {
         // What is left is dropped by the next process.
