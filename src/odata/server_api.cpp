@@ -98,7 +98,9 @@ void read_information(ServerInformation& info, Json::Node reply, Json::Node earl
 Path name_filter(const std::vector<std::string>& names) {
     Path clauses;
     for (const std::string& name : names) {
-        if (!name.empty()) clauses += path(clauses.empty() ? "Name eq '%s'" : " or Name eq '%s'", name);
+        if (name.empty()) continue;
+        if (!clauses.empty()) clauses += " or ";
+        clauses += name_matches("Name", name);
     }
     return Path("$filter=(") + clauses + ")";
 }

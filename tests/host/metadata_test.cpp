@@ -36,7 +36,9 @@ TEST_F(Dimensions, AreCountedAndListed) {
     EXPECT_THAT(NamesOf(qor().TM1ServerDimensions({.IncludeControlObjects = true})->Items),
                 ::testing::Contains("}ElementAttributes_Region"));
 
-    const auto list = qor().TM1ServerDimensions({.NameFilters = std::make_shared<StringList>(StringList{"Region"})});
+    // Names are matched as the server matches keys, ignoring letter case and blanks.
+    const auto list =
+        qor().TM1ServerDimensions({.NameFilters = std::make_shared<StringList>(StringList{"re gion", "Nowhere"})});
     EXPECT_EQ(list->Type, QorListType::Dimensions);
     ASSERT_THAT(NamesOf(list->Items), ElementsAre("Region"));
     const auto hierarchy = Named(list->Items->at(0)->Hierarchies->Items, "Region");

@@ -50,7 +50,8 @@ const Operation kOperations[] = {
       kTree + ")"}},
     {OPERATION(ServerDimensionsGet, "", {}), {"GET Dimensions?$select=Name&$expand=" + kTree}},
     {OPERATION(ServerDimensionsGet, "Year||O'Hara", {.NameFilters = n}),
-     {"GET Dimensions?$filter=(Name eq 'Year' or Name eq 'O''Hara')&$expand=" + kTree}},
+     {"GET Dimensions?$filter=(replace(tolower(Name),' ','') eq 'year' or replace(tolower(Name),' ','') eq 'o''hara')"
+      "&$expand=" + kTree}},
     {OPERATION(ServerApplicationsGet, "", out, n[0]), {"GET Contents('Applications')/Contents"}},
     {OPERATION(ServerApplicationsGet, "Applications//Planning/", out, n[0]),
      {"GET Contents('Applications')/Contents('Planning')/Contents"}},
@@ -205,7 +206,10 @@ TEST_F(Wire, EveryOperationSendsItsRequestsAndTheServerAcceptsThem) {
 
 TEST_F(Wire, QueriesWithSeveralOptionsGoOutAsBuilt) {
     api->ServerDimensionsGet({.NameFilters = {"a/b"}});
-    EXPECT_EQ(server.Last().target, "/api/v1/Dimensions?$filter=%28Name%20eq%20%27a%2fb%27%29&$expand=" + kTree);
+    EXPECT_EQ(server.Last().target,
+              "/api/v1/Dimensions?$filter=%28replace%28tolower%28Name%29%2c%27%20%27%2c%27%27%29%20eq%20%27a%2fb%27%29"
+              "&$expand=" +
+                  kTree);
 
     Json::Document document;
     api->SubsetGet(document, "Region", "Region", "Starting with C", false);
