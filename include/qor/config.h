@@ -59,9 +59,9 @@ struct QOR_API TraceFlags : QorBase {
     NullableString Chores;
     /// Folders, documents and references of the application tree.
     NullableString Applications;
-    /// Carried for the host; no part of the library writes to it.
+    /// For the host's own entries; the library writes none.
     NullableString Extracts;
-    /// Carried for the host; no part of the library writes to it.
+    /// For the host's own entries; the library writes none.
     NullableString StoredProcedures;
 };
 

@@ -37,7 +37,7 @@ struct QorQueryOptions {
 class QOR_API Corlen {
 public:
     /// Uses the message texts of `Language` and writes to `Logger`; neither may be null, which throws
-    /// `NullReferenceError`. It has no connection until `Initialize`.
+    /// `NullReferenceError`. `Initialize` gives it its connection.
     Corlen(const std::shared_ptr<Managed::LanguageNet>& Language, const std::shared_ptr<Managed::LoggerNet>& Logger);
     ~Corlen();
 
@@ -86,7 +86,7 @@ public:
 
     // Logging.
 
-    /// Sets the context of the log entries that follow. Null throws `NullReferenceError`.
+    /// Sets the context of the log entries that follow. While the logger is open, null throws `NullReferenceError`.
     void SetLogInfo(const std::shared_ptr<LogInfo>& logInfo);
     /// Whether the trace file takes entries of that section and level; false while it is off.
     bool IsTraceEnabled(AppSection section, LogLevel level) const;

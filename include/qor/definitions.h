@@ -219,7 +219,7 @@ struct QOR_API QorViewDefn : TM1ViewDefn {
 
     /// The dimensions that are fixed at one member.
     std::shared_ptr<QorTitleDefns> TitleDims = std::make_shared<QorTitleDefns>();
-    /// The dimensions whose members make the rows, in the order of the row's `RowDimensions`.
+    /// The dimensions whose members make the rows; each row has one member of each.
     std::shared_ptr<QorRowDefns> RowDims = std::make_shared<QorRowDefns>();
     /// The dimensions whose members make the columns; the cells of a row are their combinations.
     std::shared_ptr<QorColumnDefns> ColumnDims = std::make_shared<QorColumnDefns>();
