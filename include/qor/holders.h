@@ -82,11 +82,13 @@ private:
 /// The log and trace files.
 class QOR_API LoggerNet {
 public:
+    /// Takes its message texts from `Language`; null throws `NullReferenceError`. The files open at `Initialize`.
     explicit LoggerNet(const std::shared_ptr<LanguageNet>& Language);
     ~LoggerNet();
 
     /// Reads the logging settings and opens the files.
     void Initialize(const std::shared_ptr<ConfigNet>& ConfigObj);
+    /// Reads the section levels again. Files that are open keep their names.
     void ReadConfig(const std::shared_ptr<ConfigNet>& ConfigObj);
     /// Writes one entry, without the percent signs of `Message` and `Details`. `Message` may be a message key.
     void Write(LogLevel Level, AppSection Section, const QorObjects::NullableString& Message,
@@ -140,6 +142,7 @@ public:
 
     /// Reads the cache settings and starts the cache's threads. An empty name means the connection "Default".
     void Initialize(const std::shared_ptr<ConfigNet>& ConfigObj, const std::string& ConnectionName);
+    /// Reads the cache settings and the connections of the configuration again.
     void ReadConfig(const std::shared_ptr<ConfigNet>& ConfigObj);
     /// Stops the expiry of entries and aborts the work on cached ones.
     void Shutdown();

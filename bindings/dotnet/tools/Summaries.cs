@@ -1,8 +1,8 @@
 // Summaries.exe HEADER_FOLDER PROXIES_IN PROXIES_OUT
 //
 // Gives each public type and member of the generated proxies the /// summary of its declaration in the headers, so
-// that the compiler writes them into the assembly's XML documentation. A declaration without a comment is summed up
-// from its name; a member that the generator adds has a fixed text.
+// that the compiler writes them into the assembly's XML documentation. A declaration without a comment gets none, so
+// the compiler refuses it; a member that the generator adds has a fixed text.
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -18,7 +18,7 @@ static class Summaries
     static readonly Regex CsType = new Regex(@"^((?:[a-z]+ )*)(class|struct|enum|interface) (\w+)");
     static readonly Regex CsList = new Regex(@"NativeList<(?:global::)?[\w.]*?(\w+)>");
     static readonly Regex Code = new Regex("`([^`]+)`");
-    static readonly Regex WordBreak = new Regex("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])");
+    static readonly Regex Enumerator = new Regex(@"^- `(\w+)`:?\s*(.*)$");
 
     static readonly Dictionary<string, string> Fixed = new Dictionary<string, string> {
         { "Dispose", "Lets go of the native object now, rather than when the collector finds this handle." },
@@ -41,6 +41,7 @@ static class Summaries
     }
 
     // Comments of the form "/// text" above a declaration, or "///< text" after it, keyed by "Type" and "Type.Member".
+    // The enumerators of a one-line enumeration are told in its comment, each on a line "- `Name`: text".
     static void ReadHeader(string[] lines, Dictionary<string, string> docs)
     {
         var pending = new List<string>();
@@ -65,21 +66,29 @@ static class Summaries
             bool atTop = line.Length > 0 && !char.IsWhiteSpace(line[0]);
             Match declared = CppType.Match(text);
             Match alias = CppAlias.Match(text);
-            if (atTop && declared.Success && !text.EndsWith(";"))
+            bool forward = text.EndsWith(";") && !text.Contains("{");
+            if (atTop && declared.Success && !forward)
             {
                 type = declared.Groups[1].Value;
-                Keep(docs, type, pending);
-                if (text.Contains("{") && text.Contains("}"))
+                bool oneLine = text.Contains("{") && text.Contains("}");
+                var own = new List<string>();
+                var items = new Dictionary<string, List<string>>();
+                List<string> into = own;
+                foreach (string comment in pending)
                 {
-                    // A one-line enumeration.
-                    string body = text.Substring(text.IndexOf('{') + 1);
-                    foreach (string item in body.Substring(0, body.IndexOf('}')).Split(','))
+                    Match item = Enumerator.Match(comment);
+                    if (oneLine && item.Success)
                     {
-                        string name = item.Split('=')[0].Trim();
-                        if (name.Length > 0) Keep(docs, type + "." + name, new List<string>());
+                        into = items[item.Groups[1].Value] = new List<string> { item.Groups[2].Value };
                     }
-                    type = null;
+                    else
+                    {
+                        into.Add(comment);
+                    }
                 }
+                Keep(docs, type, own);
+                foreach (var item in items) Keep(docs, type + "." + item.Key, item.Value);
+                if (oneLine) type = null;
             }
             else if (atTop && alias.Success)
             {
@@ -141,7 +150,7 @@ static class Summaries
                 list = item.Success ? item.Groups[1].Value : null;
                 inEnum = declared.Groups[2].Value == "enum";
                 visible = declared.Groups[1].Value.StartsWith("public ");
-                if (visible) summary = Lookup(docs, type) ?? (list != null ? "A list of <c>" + list + "</c>." : Words(type));
+                if (visible) summary = Lookup(docs, type) ?? (list != null ? "A list of <c>" + list + "</c>." : null);
             }
             else if (!visible)
             {
@@ -153,23 +162,22 @@ static class Summaries
             else if (inEnum && Regex.IsMatch(text, @"^\w+"))
             {
                 string name = MemberName(text);
-                summary = Lookup(docs, type + "." + name) ?? Words(name);
+                summary = Lookup(docs, type + "." + name);
             }
             else if (type != null && line.StartsWith("  public "))
             {
                 string name = MemberName(text);
                 if (name == type)
                 {
+                    // A constructor without parameters is the one that every object class has, declared or not.
                     bool empty = text.Contains(name + "()");
                     summary = list != null ? (empty ? "A new, empty list." : "A new list of these items, in their order.")
-                                           : Lookup(docs, type + "." + name) ??
-                                                 (empty ? "A new one, with every field at its default."
-                                                        : "A new one, made of what is given.");
+                              : empty      ? "A new one, with every field at its default."
+                                           : Lookup(docs, type + "." + name);
                 }
                 else if (name != null)
                 {
-                    summary = Lookup(docs, type + "." + name) ??
-                              (Fixed.ContainsKey(name) ? Fixed[name] : Words(name));
+                    summary = Lookup(docs, type + "." + name) ?? (Fixed.ContainsKey(name) ? Fixed[name] : null);
                 }
             }
             if (summary != null && !documented)
@@ -186,16 +194,5 @@ static class Summaries
         string text;
         if (!docs.TryGetValue(key, out text)) return null;
         return Code.Replace(SecurityElement.Escape(text), "<c>$1</c>");
-    }
-
-    // "RowDimensions" becomes "Row dimensions."; a run of capitals stays as it is.
-    static string Words(string name)
-    {
-        string[] words = WordBreak.Split(name);
-        for (int i = 1; i < words.Length; ++i)
-        {
-            if (words[i].Length > 1 && words[i].Skip(1).All(char.IsLower)) words[i] = words[i].ToLowerInvariant();
-        }
-        return string.Join(" ", words) + ".";
     }
 }
