@@ -223,6 +223,15 @@ TEST_F(ViewRead, RowsShowElementFactsAndPaths) {
     }
 }
 
+// Typed by its last member, the column of a string measure beside a numeric element would take a text for a number.
+TEST_F(ViewRead, AStringElementAnywhereInAColumnMakesItText) {
+    const auto view =
+        Read(Define("Plan", {Axis("City", {"Oslo"})}, {Axis("Month", {"Note"}), Axis("Version", {"Actual"})}));
+    ASSERT_EQ(view->Columns.size(), 2);
+    EXPECT_EQ(view->Columns[1]->DataType, DataType::String);
+    EXPECT_THAT(RowsOf(*view), ElementsAre("Oslo|cold"));
+}
+
 TEST_F(ViewRead, ForeignFailuresGetTheCodeOfTheViewsKind) {
     const auto listener = std::make_shared<Objects::ViewEventListener>();
     listener->Callback = [](const auto&, const auto&) { throw std::runtime_error("no room"); };
