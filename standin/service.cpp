@@ -75,7 +75,7 @@ Reply Service::Answer(Request& request) {
     }
 
     request.user = session->second->name;
-    if (target == "/api/logout") {
+    if (target == "/api/logout" || request.Line() == "POST ActiveSession/tm1.Close") {
         _sessions.erase(session);
         return {204};
     }

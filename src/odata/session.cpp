@@ -121,7 +121,22 @@ void Session::ConnectUnlessConnected(bool raise) {
 
 void Session::Logout() {
     const Snapshot state = State();
-    Send({.verb = Verb::Get, .path = "logout", .raise = Raise::Never}, state);
+    // Logging in again only to close the session would be pointless, hence no reconnecting.
+    int status = 0;
+    try {
+        Send({.verb = Verb::Post,
+              .path = "ActiveSession/tm1.Close",
+              .body = "{}",
+              .raise = Raise::Never,
+              .reconnect = false,
+              .status = &status},
+             state);
+    } catch (const Utils::Error& error) {
+        // A POST that got no reply raises even so; a log-out never does but for an abort.
+        if (error.code != "ERR_HTTP") throw;
+    }
+    // Servers older than the action know only the path outside the service root.
+    if (status == 404) Send({.verb = Verb::Get, .path = "logout", .raise = Raise::Never}, state);
     update(*state, [](SessionState& next) {
         next.connected = false;
         next.settings.Username.clear();

@@ -167,7 +167,8 @@ TEST_F(Sessions, RequestsInFlightKeepTheirUserWhenCredentialsChange) {
 TEST_F(Sessions, LogoutEndsItAndForgetsTheUser) {
     api->Logout();
     EXPECT_FALSE(api->IsConnected(true));
-    EXPECT_THAT(server.Lines(), ElementsAre("GET /api/logout"));
+    EXPECT_THAT(server.Lines(), ElementsAre("POST ActiveSession/tm1.Close"));
+    EXPECT_EQ(server.Last().body, "{}");
     EXPECT_EQ(server.OpenSessions(), 0U);
 
     api->SetConnection(R"({"AuthenticationType": "CAMPassport", "CAMPassport": "passport-of-bob"})");
@@ -177,6 +178,24 @@ TEST_F(Sessions, LogoutEndsItAndForgetsTheUser) {
 
     server.Stop();
     api->Logout();
+}
+
+TEST_F(Sessions, LogoutTakesTheOlderPathOnlyWhereTheServerLacksTheAction) {
+    for (const int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        ASSERT_TRUE(api->IsConnected(true));
+        server.ClearLog();
+        server.Script(Next("ActiveSession/tm1.Close"), standin::ErrorReply(status, "no"));
+        api->Logout();
+        EXPECT_FALSE(api->IsConnected(false));
+        if (status == 404) {
+            EXPECT_THAT(server.Lines(), ElementsAre("POST ActiveSession/tm1.Close", "GET /api/logout"));
+            EXPECT_EQ(server.OpenSessions(), 0U);
+        } else {
+            EXPECT_THAT(server.Lines(), ElementsAre("POST ActiveSession/tm1.Close"));
+        }
+        api->SetCredentials(standin::kUser, standin::kPassword, "", "");
+    }
 }
 
 TEST_F(Sessions, AbortBreaksOffAWaitAndStopsAllLaterRequests) {
