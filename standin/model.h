@@ -41,6 +41,8 @@ struct Chore {
     std::string start_time;
     std::string frequency;
     bool active = false;
+    bool dst_sensitive = false;
+    std::string execution_mode;
     std::vector<Task> tasks;
 };
 

@@ -97,8 +97,8 @@ void Server::LoadSample() {
     AddUser({"bob", "pw-of-bob", {"Everyone"}, "passport-of-bob"});
     AddProcess("Load Sales", "# Loads one year of one region.\n", {{"pRegion", "World"}, {"pYear", 2021.0}});
     AddProcess("}Housekeeping");
-    Post("Chores", R"j({"Name": "Nightly Load", "StartTime": "2021-01-04T02:30:00Z", "Active": false,
-                        "Frequency": "P1DT00H00M00S",
+    Post("Chores", R"j({"Name": "Nightly Load", "StartTime": "2021-01-04T02:30:00Z", "DSTSensitive": false,
+                        "Active": false, "ExecutionMode": "SingleCommit", "Frequency": "P1DT00H00M00S",
                         "Tasks": [{"Process@odata.bind": "Processes('Load Sales')",
                                    "Parameters": [{"Name": "pRegion", "Value": "Europe"},
                                                   {"Name": "pYear", "Value": 2021}]}]})j");

@@ -153,6 +153,12 @@ std::string read_start_time(std::string time) {
     return time;
 }
 
+const std::string& read_execution_mode(const std::string& mode) {
+    if (mode != "SingleCommit" && mode != "MultipleCommit")
+        BadRequest("'" + mode + "' is not a valid ChoreExecutionMode.");
+    return mode;
+}
+
 // Any duration of days, hours, minutes and seconds becomes one like "P1DT00H00M00S".
 std::string read_frequency(const std::string& duration) {
     Scanner in(duration);
@@ -217,9 +223,10 @@ std::unique_ptr<Process> MakeProcess(Model&, const Json& body) {
 }
 
 std::unique_ptr<Chore> MakeChore(Context& context, Model&, const Json& body) {
-    body.Allow({"Name", "StartTime", "Active", "Frequency", "Tasks"});
-    auto chore = std::make_unique<Chore>(Chore{body.Name(), read_start_time(body.At("StartTime").Text()),
-                                               read_frequency(body.At("Frequency").Text()), body.FlagAt("Active")});
+    body.Allow({"Name", "StartTime", "DSTSensitive", "Active", "ExecutionMode", "Frequency", "Tasks"});
+    auto chore = std::make_unique<Chore>(Chore{
+        body.Name(), read_start_time(body.At("StartTime").Text()), read_frequency(body.At("Frequency").Text()),
+        body.FlagAt("Active"), body.At("DSTSensitive").Flag(), read_execution_mode(body.At("ExecutionMode").Text())});
     for (const Json& task : body.ItemsAt("Tasks")) {
         task.Allow({"Process@odata.bind", "Parameters"});
         auto& process = Bound<Process>(context, task.At("Process@odata.bind"), ProcessEntity);
@@ -238,7 +245,9 @@ const EntityType& ChoreEntity() {
     static const EntityType type = Schema<Chore>("Chore")
                                        .Property("Name", &Chore::name)
                                        .Property("StartTime", &Chore::start_time)
+                                       .Property("DSTSensitive", &Chore::dst_sensitive)
                                        .Property("Active", &Chore::active)
+                                       .Property("ExecutionMode", &Chore::execution_mode)
                                        .Property("Frequency", &Chore::frequency)
                                        .Many("Tasks", task_entity, [](Chore& chore) { return ItemsIn(chore.tasks); })
                                        .Action("tm1.Activate", set_active(true))

@@ -34,6 +34,8 @@ void ChoreDefn::parse(Json::Node chore) {
     StartTime = chore["StartTime"].String(StartTime);
     Frequency = chore["Frequency"].String(Frequency);
     if (chore.Has("Active")) Active = chore["Active"].Bool();
+    if (chore.Has("DSTSensitive")) DSTSensitive = chore["DSTSensitive"].Bool();
+    ExecutionMode = chore["ExecutionMode"].String(ExecutionMode);
     if (chore["Tasks"].IsArray()) Tasks.clear();
 
     for (const Json::Node entry : chore["Tasks"].Items()) {

@@ -35,6 +35,10 @@ public:
     std::string StartTime;
     std::string Frequency;
     bool Active = false;
+    /// Kept as read, so that a chore made from a read one keeps them.
+    bool DSTSensitive = false;
+    /// "SingleCommit" or "MultipleCommit".
+    std::string ExecutionMode = "SingleCommit";
     /// In the order in which they run; a process may run more than once.
     std::vector<ChoreTaskDefn> Tasks;
     std::shared_ptr<TM1API::TM1ODataAPI> API;

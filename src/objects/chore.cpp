@@ -30,9 +30,11 @@ std::string chore_json(const Definitions::ChoreDefn& defn) {
     std::vector<std::string> tasks;
     tasks.reserve(defn.Tasks.size());
     for (const auto& task : defn.Tasks) tasks.push_back(task_json(task));
-    return format(R"({ "Name" : "%s", "StartTime" : "%s", "Active" : %s, "Frequency" : "%s", "Tasks" : [%s ] })",
-                  EscapeJson(defn.Name), EscapeJson(defn.StartTime), Utils::BoolText(defn.Active),
-                  EscapeJson(defn.Frequency), Utils::Join(tasks, ","));
+    return format(R"({ "Name" : "%s", "StartTime" : "%s", "DSTSensitive" : %s, "Active" : %s, )"
+                  R"("ExecutionMode" : "%s", "Frequency" : "%s", "Tasks" : [%s ] })",
+                  EscapeJson(defn.Name), EscapeJson(defn.StartTime), Utils::BoolText(defn.DSTSensitive),
+                  Utils::BoolText(defn.Active), EscapeJson(defn.ExecutionMode), EscapeJson(defn.Frequency),
+                  Utils::Join(tasks, ","));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ protected:
 TEST_F(Chores, KeepTheOrderAndRepeatsOfTheirTasks) {
     defn->Name = kAwkwardName;
     defn->Active = true;
+    defn->DSTSensitive = true;
+    defn->ExecutionMode = "MultipleCommit";
     defn->Tasks = {{"B", {parameter("n", 0.1234567890123, true), parameter("s", "5\"\r\n", false)}},
                    {kAwkwardName, {}},
                    {"B", {parameter("n", 0.0, true)}}};
@@ -64,16 +66,18 @@ TEST_F(Chores, KeepTheOrderAndRepeatsOfTheirTasks) {
     EXPECT_EQ(stored.StartTime, defn->StartTime);
     EXPECT_EQ(stored.Frequency, defn->Frequency);
     EXPECT_TRUE(stored.Active);
+    EXPECT_TRUE(stored.DSTSensitive);
+    EXPECT_EQ(stored.ExecutionMode, "MultipleCommit");
 }
 
 TEST_F(Chores, AreSentInTheFormThatTheServerTakes) {
     defn->Tasks = {{"B", {parameter("n", {}, true), parameter("s", "x", false)}}};
     chore.Create(defn);
-    EXPECT_EQ(
-        server.Last("POST Chores").body,
-        R"({ "Name" : "C", "StartTime" : "2024-02-29T01:02:03Z", "Active" : false, "Frequency" : "P1DT02H03M04S", )"
-        R"j("Tasks" : [{ "Process@odata.bind" : "Processes('B')","Parameters" : [)j"
-        R"({ "Name" : "n","Value" : 0 },{ "Name" : "s","Value" :  "x" } ] } ] })");
+    EXPECT_EQ(server.Last("POST Chores").body,
+              R"({ "Name" : "C", "StartTime" : "2024-02-29T01:02:03Z", "DSTSensitive" : false, "Active" : false, )"
+              R"("ExecutionMode" : "SingleCommit", "Frequency" : "P1DT02H03M04S", )"
+              R"j("Tasks" : [{ "Process@odata.bind" : "Processes('B')","Parameters" : [)j"
+              R"({ "Name" : "n","Value" : 0 },{ "Name" : "s","Value" :  "x" } ] } ] })");
 }
 
 TEST_F(Chores, RefuseANumericParameterThatIsNoNumber) {

@@ -232,7 +232,8 @@ TEST_F(Operations, AnAwkwardNameReachesExactlyItsViewProcessChoreHierarchyAndDoc
 
     server.AddProcess(name);
     const std::string chore = R"({"Name": ")" + Utils::EscapeJson(name) +
-                              R"(", "StartTime": "2021-01-04T02:30:00Z", "Frequency": "P1DT00H00M00S",)";
+                              R"(", "StartTime": "2021-01-04T02:30:00Z", "DSTSensitive": false, "Active": false,)"
+                              R"( "ExecutionMode": "SingleCommit", "Frequency": "P1DT00H00M00S",)";
     server.Post("Chores", chore + R"( "Tasks": [{"Process@odata.bind": ")" + bind_path("Processes('%s')", name) +
                               R"(", "Parameters": []}]})");
     EXPECT_THAT(api->ProcessChoresGet(name), ElementsAre(name));
