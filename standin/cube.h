@@ -46,6 +46,7 @@ struct View {
     std::vector<ViewAxis> titles;
     bool suppress_empty_columns = false;
     bool suppress_empty_rows = false;
+    std::string format_string;
 };
 
 struct Cube {

@@ -24,7 +24,7 @@ const EntityType& EntryEntity();
 Dimension& CreateDimension(Model& model, const Json& body);
 Cube& CreateCube(Context& context, Model& model, const Json& body);
 std::unique_ptr<Subset> MakeSubset(Context& context, Hierarchy& hierarchy, const Json& body);
-/// The subset that is part of a view: it has no name, and holds all members unless the body says otherwise.
+/// The subset that is part of a view: it has no name, and holds only what the body gives it.
 std::unique_ptr<Subset> MakeViewSubset(Context& context, const Json& body);
 std::unique_ptr<Process> MakeProcess(Model& model, const Json& body);
 std::unique_ptr<Chore> MakeChore(Context& context, Model& model, const Json& body);

@@ -97,7 +97,8 @@ ViewAxis read_axis(Context& context, const Json& body, bool title) {
 }
 
 void read_native_view(Context& context, View& view, const Json& body) {
-    body.Allow({"Name", "Columns", "Rows", "Titles", "SuppressEmptyColumns", "SuppressEmptyRows"});
+    body.Allow({"Name", "Columns", "Rows", "Titles", "SuppressEmptyColumns", "SuppressEmptyRows", "FormatString"});
+    view.format_string = body.At("FormatString").Text();
     view.suppress_empty_columns = body.FlagAt("SuppressEmptyColumns");
     view.suppress_empty_rows = body.FlagAt("SuppressEmptyRows");
     std::vector<bool> used(view.cube->dimensions.size());
@@ -243,6 +244,8 @@ const EntityType& ViewEntity() {
             .Property("SuppressEmptyColumns", &View::suppress_empty_columns)
             .Only({"NativeView"})
             .Property("SuppressEmptyRows", &View::suppress_empty_rows)
+            .Only({"NativeView"})
+            .Property("FormatString", &View::format_string)
             .Only({"NativeView"})
             .One("Cube", CubeEntity, &View::cube)
             .Action("tm1.Execute", execute_view)

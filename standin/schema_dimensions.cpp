@@ -256,7 +256,7 @@ std::unique_ptr<Subset> MakeSubset(Context& context, Hierarchy& hierarchy, const
 
 std::unique_ptr<Subset> MakeViewSubset(Context& context, const Json& body) {
     auto& hierarchy = Bound<Hierarchy>(context, body.At("Hierarchy@odata.bind"), HierarchyEntity);
-    auto subset = std::make_unique<Subset>(Subset{"", &hierarchy, "", hierarchy.UniqueName() + ".Members"});
+    auto subset = std::make_unique<Subset>(Subset{"", &hierarchy});
     patch_subset(context, *subset, body);
     return subset;
 }

@@ -13,6 +13,9 @@ using Definitions::ViewDefn;
 using Utils::EscapeJson;
 using Utils::format;
 
+/// What a native view must carry, as clients send it when the user chose none.
+constexpr const char* kDefaultFormatString = "0.#########";
+
 std::string selected_element(const View& view, const SubsetDefn& title) {
     if (!title.Members.empty()) return title.Members.front().Name;
 
@@ -39,7 +42,11 @@ std::string subset_member(const SubsetDefn& axis) {
     };
 
     switch (axis.Type) {
-        case SubsetType::Dimension: return inline_subset("");
+        case SubsetType::Dimension: {
+            // An inline subset without an expression or elements is an empty one.
+            const std::string all = "{" + Definitions::HierarchyMdx(axis.DimName, hierarchy_of(axis)) + ".Members}";
+            return inline_subset(format(R"("Expression": "%s", )", EscapeJson(all)));
+        }
         case SubsetType::MDX: return inline_subset(format(R"("Expression": "%s", )", EscapeJson(axis.MDX)));
         case SubsetType::MemberList: {
             std::vector<std::string> binds;
@@ -77,6 +84,7 @@ std::string view_json(const View& view, const ViewDefn& defn) {
     std::string json = R"({ "@odata.type":"ibm.tm1.api.v1.NativeView",)";
     json += format(R"("SuppressEmptyColumns":%s,)", Utils::BoolText(defn.SuppressZerosOnColumns));
     json += format(R"("SuppressEmptyRows":%s,)", Utils::BoolText(defn.SuppressZerosOnRows));
+    json += format(R"("FormatString":"%s",)", kDefaultFormatString);
     json += name + R"("Columns":)" + axis_json(view, defn.Columns, false);
     json += R"(,"Rows":)" + axis_json(view, defn.Rows, false);
     json += R"(,"Titles":)" + axis_json(view, defn.Titles, true);

@@ -168,16 +168,16 @@ TEST_F(StoredView, CreationSendsItsExactBodyAndRefusesLibrarySubsets) {
     const auto defn = Define("Plan", {rows}, {Axis("Month", {"Jan"})}, {Axis("Version")});
     server.Script(standin::Next("/Views"), {201, "{}"});
     NewView()->CreateView(defn);
-    EXPECT_EQ(
-        server.Last("POST Cubes('Plan')/Views").body,
-        R"j({ "@odata.type":"ibm.tm1.api.v1.NativeView","SuppressEmptyColumns":false,"SuppressEmptyRows":true,)j"
-        R"j("Name":"V", "Columns":[  { "Subset" : {"Elements@odata.bind": [)j"
-        R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Jan')" ], )j"
-        R"j("Hierarchy@odata.bind" : "Dimensions('Month')/Hierarchies('Month')" } } ],)j"
-        R"j("Rows":[  { "Subset" : {"Alias": "Co\"de", "Expression": "{[City].[Oslo]}", )j"
-        R"j("Hierarchy@odata.bind" : "Dimensions('City')/Hierarchies('City')" } } ],)j"
-        R"j("Titles":[  { "Subset" : {"Hierarchy@odata.bind" : "Dimensions('Version')/Hierarchies('Version')" }, )j"
-        R"j("Selected@odata.bind" : "Dimensions('Version')/Hierarchies('Version')/Elements('Actual')" } ] })j");
+    EXPECT_EQ(server.Last("POST Cubes('Plan')/Views").body,
+              R"j({ "@odata.type":"ibm.tm1.api.v1.NativeView","SuppressEmptyColumns":false,"SuppressEmptyRows":true,)j"
+              R"j("FormatString":"0.#########","Name":"V", "Columns":[  { "Subset" : {"Elements@odata.bind": [)j"
+              R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Jan')" ], )j"
+              R"j("Hierarchy@odata.bind" : "Dimensions('Month')/Hierarchies('Month')" } } ],)j"
+              R"j("Rows":[  { "Subset" : {"Alias": "Co\"de", "Expression": "{[City].[Oslo]}", )j"
+              R"j("Hierarchy@odata.bind" : "Dimensions('City')/Hierarchies('City')" } } ],)j"
+              R"j("Titles":[  { "Subset" : {"Expression": "{[Version].[Version].Members}", )j"
+              R"j("Hierarchy@odata.bind" : "Dimensions('Version')/Hierarchies('Version')" }, )j"
+              R"j("Selected@odata.bind" : "Dimensions('Version')/Hierarchies('Version')/Elements('Actual')" } ] })j");
 
     defn->Columns[0].Type = SubsetType::Library;
     EXPECT_RAISES("ERR_NOTIMPLEMENTED", NewView()->CreateView(defn));
@@ -185,7 +185,8 @@ TEST_F(StoredView, CreationSendsItsExactBodyAndRefusesLibrarySubsets) {
 }
 
 TEST_F(StoredView, OddRepliesAreReadAsFarAsTheyGo) {
-    server.Post("Cubes('Plan')/Views", R"j({"@odata.type": "#ibm.tm1.api.v1.NativeView", "Name": "V"})j");
+    server.Post("Cubes('Plan')/Views",
+                R"j({"@odata.type": "#ibm.tm1.api.v1.NativeView", "Name": "V", "FormatString": ""})j");
     server.Script(standin::Every("$expand"), {200, R"j({"SuppressEmptyRows": "yes", "Columns": {}, "MDX": 5,
         "Titles": [{"Selected": null}, 7, {"Selected": {"Name": "t"}}],
         "Rows": [{"Subset": {"Hierarchy": {"Name": "A", "Dimension": {"Name": "A"}}, "Elements": [{"Name": "1"}]}},
