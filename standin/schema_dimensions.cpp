@@ -23,6 +23,14 @@ double weight_in(const Json& body) {
     return weight != nullptr ? weight->Number() : 1;
 }
 
+// A unique name in a body must be the one the server makes of the name, each "]" in it doubled.
+void check_unique_name(const Json& body, const std::string& expected) {
+    const Json* given = body.Find("UniqueName");
+    if (given != nullptr && given->Text() != expected) {
+        BadRequest("'" + given->Text() + "' is not the unique name " + expected + ".");
+    }
+}
+
 Element& create_element(Hierarchy& hierarchy, const Json& body) {
     body.Allow({"Name", "UniqueName", "Type", "Components"});
     const Json* type = body.Find("Type");
@@ -33,6 +41,12 @@ Element& create_element(Hierarchy& hierarchy, const Json& body) {
         hierarchy.Link(element, known != nullptr ? *known : create_element(hierarchy, component), 1);
     }
     return element;
+}
+
+// An element that is posted on its own.
+Element& add_element(Hierarchy& hierarchy, const Json& body) {
+    check_unique_name(body, hierarchy.UniqueName() + "." + Bracketed(body.Name()));
+    return create_element(hierarchy, body);
 }
 
 void fill(Hierarchy& hierarchy, const Json& body) {
@@ -237,6 +251,7 @@ const EntityType& attribute_entity() {
 
 Dimension& CreateDimension(Model& model, const Json& body) {
     body.Allow({"Name", "UniqueName", "Hierarchies"});
+    check_unique_name(body, Bracketed(body.Name()));
     Dimension scratch;
     for (const Json& hierarchy : body.ItemsAt("Hierarchies")) fill(scratch.AddHierarchy(hierarchy.Name()), hierarchy);
 
@@ -281,7 +296,7 @@ const EntityType& HierarchyEntity() {
                                        .Property("Cardinality", [](Hierarchy& h) { return h.elements.All().size(); })
                                        .One("Dimension", DimensionEntity, &Hierarchy::dimension)
                                        .Many("Elements", ElementEntity, all_elements)
-                                       .Creates(create_element)
+                                       .Creates(add_element)
                                        .Many("Edges", edge_entity, edges_of)
                                        .Many("Members", MemberEntity, [](Hierarchy& h) { return ItemsOf(h.Members()); })
                                        .Many("Levels", level_entity, [](Hierarchy& h) { return ItemsOf(h.Levels()); })

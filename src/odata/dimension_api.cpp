@@ -70,7 +70,8 @@ void TM1ODataAPI::DimensionElementInsert(const std::string& dimension, const std
     require(element, here(), Section::Dimensions, "ERR_MEMBER_NOTSPECIFIED", dimension);
     post(hierarchy_path(dimension, hierarchy) + "/Elements",
          Utils::format(R"({ "Name" : "%s","UniqueName" : "[%s].[%s].[%s]","Type" : "%s" })", EscapeJson(element),
-                       EscapeJson(dimension), EscapeJson(hierarchy), EscapeJson(element), EscapeJson(type)));
+                       EscapeJson(Utils::EscapeMdxName(dimension)), EscapeJson(Utils::EscapeMdxName(hierarchy)),
+                       EscapeJson(Utils::EscapeMdxName(element)), EscapeJson(type)));
     if (!parent.empty()) ElementComponentSet(dimension, hierarchy, parent, element, weight);
 }
 

@@ -96,6 +96,9 @@ const Operation kOperations[] = {
      {"POST " + H + R"(/Elements { "Name" : "Fiji","UniqueName" : "[Region].[Region].[Fiji]","Type" : "Numeric" })",
       "POST " + H + R"(/Elements('Pacific')/tm1.SetComponent { "Element@odata.bind" : ")" + H +
       R"j(/Elements('Fiji')",  "Weight" : 100000 })j"}, {kDimension, kHierarchy, kMember}},
+    {OPERATION(DimensionElementInsert, "Region|Region|Lock [Pro]", n[0], n[1], n[2], "", "Numeric", 0, 1),
+     {"POST " + H + R"(/Elements { "Name" : "Lock [Pro]","UniqueName" : "[Region].[Region].[Lock [Pro]]]",)"
+      R"("Type" : "Numeric" })"}, {kDimension, kHierarchy, kMember}},
     {OPERATION(ElementComponentSet, "Region|Region|World|Fiji", n[0], n[1], n[2], n[3], 1234567),
      {"POST " + H + R"(/Elements('World')/tm1.SetComponent { "Element@odata.bind" : ")" + H +
       R"j(/Elements('Fiji')",  "Weight" : 1234567 })j"}, {kDimension, kHierarchy, kMember, "MEMBER_COMPONENT"}},
