@@ -58,6 +58,8 @@ struct Field {
     /// POST to the collection: makes an item of the owner from a body.
     std::function<void*(Context&, void* owner, const Json&)> create;
     std::function<void(Context&, void* owner, void* item)> remove;
+    /// DELETE of the collection's "$ref": drops every link of the owner to its items, which stay.
+    std::function<void(Context&, void* owner)> unlink;
 };
 
 struct EntityType {
@@ -152,6 +154,13 @@ public:
         _type.fields.back().create = [create](Context& context, void* owner, const Json& body) -> void* {
             return &call(create, context, owner, body);
         };
+        return *this;
+    }
+
+    /// Lets DELETE of "$ref" empty the last collection, which holds links to items that live elsewhere.
+    template <class F>
+    Schema& Unlinks(F unlink) {
+        _type.fields.back().unlink = [unlink](Context& context, void* owner) { call(unlink, context, owner); };
         return *this;
     }
 

@@ -17,6 +17,8 @@ struct Target {
     Entity entity;
     const Field* field = nullptr;
     bool count = false;
+    /// The links of the collection rather than its items.
+    bool ref = false;
     std::string action;
     // The collection in which `entity` was found by its key, and who owns that.
     const Field* collection = nullptr;
@@ -63,8 +65,9 @@ Target locate(Context& context, std::string_view path) {
         target = follow(context, target.entity, in);
     } while (target.field == nullptr && target.action.empty() && in.Take('/'));
     if (target.field != nullptr && target.field->kind == Field::Kind::Many && in.Take('/')) {
-        in.ExpectWord("$count");
-        target.count = true;
+        target.ref = in.TakeWord("$ref");
+        if (!target.ref) in.ExpectWord("$count");
+        target.count = !target.ref;
     }
     in.ExpectEnd();
     return target;
@@ -203,6 +206,11 @@ Reply Perform(Context& context, const Operation& operation, const std::string& b
     const Field* field = target.field;
     if (!target.action.empty()) {
         if (method == "POST") return act(context, target, body, operation.options);
+    } else if (target.ref) {
+        if (method == "DELETE" && field->unlink) {
+            field->unlink(context, target.entity.object);
+            return {204};
+        }
     } else if (method == "GET") {
         return get(context, target, operation.options);
     } else if (field != nullptr) {

@@ -358,6 +358,10 @@ const EntityType& SubsetEntity() {
             .One("Hierarchy", HierarchyEntity, &Subset::hierarchy)
             .Many("Elements", ElementEntity,
                   [](Context& context, Subset& s) { return elements_of(MembersOf(context, s)); })
+            .Unlinks([](Subset& s) {
+                s.expression.clear();
+                s.elements.clear();
+            })
             .Patch(patch_subset)
             .Action("tm1.SaveAs", save_subset_as)
             .Done();

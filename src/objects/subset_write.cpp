@@ -98,10 +98,10 @@ void Subset::PatchSubset(const Defn& defn) const {
             API->patch(subset, body, true);
             return;
         }
-        // The server appends bound elements to those that the subset holds, and an expression replaces them all. When
+        // The server appends bound elements to those that the subset holds, so their links are dropped first. When
         // the new elements are refused, the subset gets back what it held, as far as the server allows.
         const std::string previous = content_now(*API, subset, *defn);
-        API->patch(subset, R"({"Expression":""})", true);
+        API->delet(subset + "/Elements/$ref");
         try {
             API->patch(subset, body, true);
         } catch (...) {

@@ -76,6 +76,27 @@ TEST_F(SubsetWrite, StoresAndReplacesAMemberList) {
     EXPECT_EQ(ReadBack().MDX, "");
 }
 
+TEST_F(SubsetWrite, DropsTheLinksOfAListBeforeBindingAnotherAndRestoresThemWhenRefused) {
+    const standin::HierarchyHandle d = server.AddDimension("D", {"a", "b"});
+    defn->DimName = defn->HierarchyName = "D";
+    defn->Subset = "S";
+    defn->Members = {Definitions::MemberDefn("a")};
+    subset.CreateSubset(defn);
+
+    server.ClearLog();
+    defn->Members = {Definitions::MemberDefn("b")};
+    subset.PatchSubset(defn);
+    const std::string path = "Dimensions('D')/Hierarchies('D')/Subsets('S')";
+    EXPECT_THAT(server.Lines(), ElementsAre(testing::StartsWith("GET " + path + "?"),
+                                            "DELETE " + path + "/Elements/$ref", "PATCH " + path));
+    EXPECT_THAT(d.SubsetElements("S"), ElementsAre("b"));
+
+    server.Script(standin::Next("PATCH"), standin::ErrorReply(400, "refused"));
+    defn->Members = {Definitions::MemberDefn("a")};
+    EXPECT_ANY_THROW(subset.PatchSubset(defn));
+    EXPECT_THAT(d.SubsetElements("S"), ElementsAre("b"));
+}
+
 TEST_F(SubsetWrite, StoresAndReplacesAnExpression) {
     defn->Type = SubsetType::Dimension;
     defn->Alias = "Al\"ias";
