@@ -34,12 +34,15 @@ struct Update {
 Coordinates read_tuple(Context& context, const Cube& cube, const Json::Array& bindings) {
     if (bindings.size() != cube.dimensions.size())
         BadRequest("A tuple needs one element of each dimension of the cube.");
-    Coordinates cell(bindings.size());
+    // The elements stand in the order of the cube's dimensions.
+    Coordinates cell;
     for (const Json& binding : bindings) {
         auto& element = Bound<Element>(context, binding, ElementEntity);
-        Element*& place = cell[cube.PositionOf(*element.hierarchy->dimension)];
-        if (place != nullptr) BadRequest("A tuple names dimension '" + element.hierarchy->dimension->name + "' twice.");
-        place = &element;
+        const Dimension& expected = *cube.dimensions[cell.size()];
+        if (element.hierarchy->dimension != &expected) {
+            BadRequest("'" + element.name + "' is not an element of dimension '" + expected.name + "'.");
+        }
+        cell.push_back(&element);
     }
     return cell;
 }

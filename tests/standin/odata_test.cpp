@@ -17,10 +17,11 @@ protected:
 
     int Update(const std::string& region, const std::string& value) {
         const auto update = [](const std::string& element, const std::string& text) {
-            return R"j({"Tuple@odata.bind": ["Dimensions('Year')/Hierarchies('Year')/Elements('2019')",
+            return R"j({"Tuple@odata.bind": [")j" + kRegion + "/Elements('" + element + R"j(')",
                 "Dimensions('Product')/Hierarchies('Product')/Elements('100%25 Wool Cap')",
-                "Dimensions('Measure')/Hierarchies('Measure')/Elements('Units')", ")j" +
-                   kRegion + "/Elements('" + element + R"j(')"], "Value": ")j" + text + "\"}";
+                "Dimensions('Year')/Hierarchies('Year')/Elements('2019')",
+                "Dimensions('Measure')/Hierarchies('Measure')/Elements('Units')"], "Value": ")j" +
+                   text + "\"}";
         };
         const std::string body = R"({"Updates": [)" + update("Japan", "1") + "," + update(region, value) + "]}";
         return server.Call("POST", "Cubes('Sales')/tm1.UpdateCells", body).status;

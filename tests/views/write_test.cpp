@@ -111,11 +111,11 @@ TEST_F(ViewWrite, ViewWithoutColumnDimensionsOrRowsSendsValidJson) {
         std::make_shared<Objects::ViewTitleDimension>(Objects::ViewTitleDimension{{"Month"}, member("Feb")}));
     AddRow(*view, "Oslo", {text("5")});
     view->WriteView(nullptr);
-    EXPECT_EQ(
-        server.Last("POST Cubes('Plan')/tm1.UpdateCells").body,
-        R"j({"Updates":[{ "Tuple@odata.bind" : ["Dimensions('Version')/Hierarchies('Version')/Elements('Actual')",)j"
-        R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Feb')",)j"
-        R"j("Dimensions('City')/Hierarchies('City')/Elements('Oslo')"],"Value" : "5" }]})j");
+    EXPECT_EQ(server.Last("POST Cubes('Plan')/tm1.UpdateCells").body,
+              R"j({"Updates":[{ "Tuple@odata.bind" : ["Dimensions('City')/Hierarchies('City')/Elements('Oslo')",)j"
+              R"j("Dimensions('Version')/Hierarchies('Version')/Elements('Actual')",)j"
+              R"j("Dimensions('Month')/Hierarchies('Month')/Elements('Feb')"],"Value" : "5" }]})j");
+    EXPECT_EQ(server.Cube("Plan").Get({"Oslo", "Actual", "Feb"}), Value(5.0));
 }
 
 TEST_F(ViewWrite, NothingIsSentWhenACellCannotBeAddressed) {
@@ -129,6 +129,8 @@ TEST_F(ViewWrite, NothingIsSentWhenACellCannotBeAddressed) {
         {[](View& v) { AddRow(v, "", {text("1")}); }, "ERR_VIEW_INCONSISTENT"},
         {[](View& v) { v.TitleDimensions[0]->Member = nullptr; }, "ERR_VIEW_INCONSISTENT"},
         {[](View& v) { v.ColumnDimensions.clear(); }, "ERR_VIEW_INCONSISTENT"},
+        {[](View& v) { v.ColumnDimensions[0]->DimName = "City"; }, "ERR_VIEW_INCONSISTENT"},
+        {[](View& v) { v.ColumnDimensions[0]->DimName = "Year"; }, "ERR_VIEW_INCONSISTENT"},
         {[](View& v) { v.Abort(); }, "ERR_ABORT"},
         {[](View& v) { v.SetAPI(nullptr); }, "ERR_CUBE_UPDATEFAILED"},
     };
@@ -138,7 +140,7 @@ TEST_F(ViewWrite, NothingIsSentWhenACellCannotBeAddressed) {
         spoil(*view);
         EXPECT_RAISES(code, view->WriteView(nullptr));
     }
-    EXPECT_EQ(server.Count(), 0);
+    EXPECT_EQ(server.Count("UpdateCells"), 0);
 }
 
 }  // namespace
