@@ -1,7 +1,6 @@
 #include "standin/entity.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 #include <stdexcept>
 
@@ -24,18 +23,8 @@ std::vector<const DeclaredType*> owners_of(const EntityType& type, const Field& 
     return owners;
 }
 
-// Served although the schema lacks them: the library still binds subsets in applications through the first, and
-// writes the content of blobs through the second.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kStillServed = {{
-    {"Dimension", "Subsets"},
-    {"Document", "Document"},
-}};
-
 bool declares(const DeclaredType& owner, const Field& field) {
     using Kind = Field::Kind;
-    if (std::count(kStillServed.begin(), kStillServed.end(), std::pair(owner.name, std::string_view(field.name)))) {
-        return true;
-    }
     if (const DeclaredMember* property = owner.Property(field.name)) {
         const bool stream = property->type == "Stream";
         return field.kind == Kind::Stream ? stream

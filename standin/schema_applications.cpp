@@ -10,11 +10,12 @@ struct Reference {
     const char* name;
     TypeOf type;
 };
-constexpr std::array<Reference, 5> kReferences = {{{"View", ViewEntity},
+constexpr std::array<Reference, 6> kReferences = {{{"View", ViewEntity},
                                                    {"Subset", SubsetEntity},
                                                    {"Dimension", DimensionEntity},
                                                    {"Process", ProcessEntity},
-                                                   {"Chore", ChoreEntity}}};
+                                                   {"Chore", ChoreEntity},
+                                                   {"Cube", CubeEntity}}};
 
 void bind_reference(Context& context, Entry& entry, const Json& body) {
     for (const Reference& reference : kReferences) {
@@ -59,8 +60,7 @@ EntityType describe_entry() {
     schema.Property("URL", &Entry::url).Only({"Link"});
     schema.Property("Size", size_of).Only({"Document"});
     schema.Stream("Content", &Entry::content).Only({"Document"});
-    schema.One("Document", document_entity, [](Entry& entry) { return &entry; })
-        .Only({"Document", "DocumentReference"});
+    schema.One("Document", document_entity, [](Entry& entry) { return &entry; }).Only({"DocumentReference"});
     schema.Many("Contents", EntryEntity, contents_of)
         .Only({"Folder"})
         .Creates([](Context& context, Entry& folder, const Json& body) -> Entry& {
@@ -86,6 +86,7 @@ std::unique_ptr<Entry> MakeEntry(Context& context, Entry& folder, const Json& bo
     } else if (entry->kind == "Link") {
         body.Allow({"Name", "URL"});
         entry->url = body.At("URL").Text();
+        entry->name += ".extr";
     } else {
         bind_reference(context, *entry, body);
     }

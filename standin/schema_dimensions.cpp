@@ -284,7 +284,6 @@ const EntityType& DimensionEntity() {
             .Many("Hierarchies", HierarchyEntity, [](Dimension& d) { return ItemsOf(d.hierarchies); })
             .Creates(create_hierarchy)
             .Removes<Hierarchy>(remove_hierarchy)
-            .Many("Subsets", SubsetEntity, [](Dimension& d) { return ItemsOf(public_subsets(d.DefaultHierarchy())); })
             .Done();
     return type;
 }

@@ -67,6 +67,8 @@ private:
     /// The address of a path below "Applications", whether or not the path begins with that. The empty path is the
     /// blobs' container for what may be a blob, and the root for everything else.
     TM1API::Path build_url(const std::string& path) const;
+    /// Whether the entry's folder is the blobs' container, whose documents hold their content themselves.
+    bool among_blobs() const;
 
     /// The path with its last segment replaced by `ID`.
     std::string document_path(const std::string& path) const;

@@ -30,7 +30,8 @@ std::string key_of(std::string_view kind, const std::string& name) {
     constexpr std::pair<std::string_view, std::string_view> kSuffixes[] = {
         {"Document", kBlobSuffix},        {"ViewReference", ".view"},
         {"SubsetReference", ".subset"},   {"DimensionReference", ".dimension"},
-        {"ProcessReference", ".process"}, {"ChoreReference", ".chore"}};
+        {"ProcessReference", ".process"}, {"ChoreReference", ".chore"},
+        {"CubeReference", ".cube"},       {"Link", ".extr"}};
     for (const auto& [suffixed, suffix] : kSuffixes) {
         if (kind == suffixed && !name.ends_with(suffix)) return name + std::string(suffix);
     }
@@ -69,7 +70,8 @@ Pointer pointer_of(const Application& entry, bool patch) {
     }
     if (kind == "SubsetReference") {
         const std::vector<std::string> parts = two_names();
-        return {kind, "Subset@odata.bind", TM1API::bind_path("Dimensions('%s')/Subsets('%s')", parts[0], parts[1])};
+        return {kind, "Subset@odata.bind",
+                TM1API::bind_path("Dimensions('%s')/Hierarchies('%s')/Subsets('%s')", parts[0], parts[0], parts[1])};
     }
     if (kind == "DimensionReference") return {kind, "Dimension@odata.bind", url()};
     if (kind == "ChoreReference") return {kind, "Chore@odata.bind", url()};
@@ -119,9 +121,13 @@ void Application::Patch() const {
     write(true);
 }
 
+bool Application::among_blobs() const {
+    return build_url(TM1Path).Text() == TM1API::contents_path("Blobs").Text();
+}
+
 void Application::Delete() const {
     const TM1API::Path folder = build_url(TM1Path);
-    const bool amongBlobs = folder.Text() == TM1API::contents_path("Blobs").Text();
+    const bool amongBlobs = among_blobs();
     std::string key = ID;
     if (key.empty() && !Name.empty()) key = amongBlobs ? Name : key_of(ApplicationType, Name);
 
@@ -168,9 +174,10 @@ void Application::write_document(bool patch) const {
         key = Json::Document(*created)["ID"].View();
     }
 
-    // A key that the server gave is sure to be this document's; one made from the name is the next best.
+    // A key that the server gave is sure to be this document's; one made from the name is the next best. A blob is
+    // the document itself; elsewhere the entry refers to its document.
     if (!key.ends_with(kBlobSuffix)) key = name + std::string(kBlobSuffix);
-    API->patch(entries + TM1API::path("('%s')/Document/Content", key), content);
+    API->patch(entries + TM1API::path(among_blobs() ? "('%s')/Content" : "('%s')/Document/Content", key), content);
 }
 
 }  // namespace Vantrel::Qor::Objects

@@ -10,6 +10,7 @@ using testing::IsEmpty;
 
 // A slash parts the segments of a path, so no entry can have one in its name.
 const std::string kName = Utils::replaceString(Testing::kAwkwardName, "/", "");
+const std::string kQuotedName = Utils::replaceString(kName, "'", "''");
 const std::string kBytes("\0\xff\r\n\x1a{", 6);
 constexpr const char* kBase64 = "AP8NChp7";
 
@@ -116,6 +117,46 @@ TEST_F(Applications, CreateEveryKindOfReference) {
     for (const auto& c : cases) {
         Entry(c.kind, c.name, c.url).Create();
         EXPECT_EQ(Read(c.name).ApplicationType, c.readKind.empty() ? c.kind : c.readKind);
+    }
+}
+
+TEST_F(Applications, BindASubsetThroughItsHierarchy) {
+    Entry("SubsetReference", "s", "Region/Leaves").Create();
+    EXPECT_EQ(server.Last("POST").body,
+              R"j({ "@odata.type": "#ibm.tm1.api.v1.SubsetReference", "Name": "s", )j"
+              R"j("Subset@odata.bind": "Dimensions('Region')/Hierarchies('Region')/Subsets('Leaves')" })j");
+}
+
+TEST_F(Applications, KeepABlobByteForByte) {
+    Application blob = Entry("Document", kName);
+    blob.TM1Path = "";
+    blob.Data = kBase64;
+    blob.Create();
+    EXPECT_EQ(server.Last("PATCH").Line(), "PATCH Contents('Blobs')/Contents('" + kQuotedName + ".blob')/Content");
+    EXPECT_EQ(ReadPath("Blobs/" + kName).Data, kBytes);
+
+    blob.Data = "bmV3ZXI=";
+    blob.Patch();
+    EXPECT_EQ(ReadPath("Blobs/" + kName).Data, "newer");
+    blob.Delete();
+    EXPECT_FALSE(server.Exists("Contents('Blobs')/Contents('" + kQuotedName + ".blob')"));
+}
+
+TEST_F(Applications, ReachALinkAndACubeReferenceByName) {
+    const std::string folder = "Contents('Applications')/Contents('Planning')/Contents('" + kQuotedName + "')/Contents";
+    server.Post(folder, R"j({"@odata.type": "#ibm.tm1.api.v1.CubeReference", "Name": "c",)j"
+                        R"j( "Cube@odata.bind": "Cubes('Sales')"})j");
+    Entry("Link", "l", "http://first").Create();
+    EXPECT_EQ(Read("l").ID, "l.extr");
+
+    Application link = Entry("Link", "l", "http://second");
+    link.Patch();
+    EXPECT_EQ(Read("l").URL, "http://second");
+    for (const char* kind : {"Link", "CubeReference"}) {
+        const std::string name = kind[0] == 'L' ? "l" : "c";
+        ASSERT_NE(Read(name).ID, "") << kind;
+        Entry(kind, name).Delete();
+        EXPECT_EQ(Read(name).ID, "") << kind;
     }
 }
 

@@ -12,8 +12,6 @@ namespace standin {
 namespace {
 
 const std::string kRegion = "Dimensions('Region')/Hierarchies('Region')";
-// Not in the schema, and served only because the library still binds subsets in applications through it.
-const std::set<std::string> kStillServed = {"Dimension/Subsets"};
 
 // The served type of that name, found among those that the service root leads to.
 const EntityType* served(const std::string& name) {
@@ -140,7 +138,6 @@ TEST_F(StandinSchema, ServesEachMemberOfItsTypesAsTheSchemaDeclaresIt) {
             if (!field.only.empty() && std::count(field.only.begin(), field.only.end(), subtype) == 0) continue;
             if (field.kind == Field::Kind::Stream) continue;
             const bool value = field.IsValue() || field.kind == Field::Kind::Nested;
-            if (kStillServed.contains(name + "/" + field.name)) continue;
             const Json object = Get(path, (value ? "$select=" : "$expand=") + field.name);
             EXPECT_NE(object.Find(field.name), nullptr) << path << " " << field.name;
             ExpectDeclared(object, *declared, path);
