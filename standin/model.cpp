@@ -53,9 +53,9 @@ Element& Model::AddAttribute(Dimension& dimension, const std::string& name, Attr
     return attribute;
 }
 
-Cellset& Model::Keep(std::unique_ptr<Cellset> cellset, const User& user) {
+Cellset& Model::Keep(std::unique_ptr<Cellset> cellset, const std::string& session) {
     cellset->id = "cs" + std::to_string(++cellsets_made) + "AAAA";
-    std::unique_ptr<Cellset>& kept = cellsets[&user][cellset->id];
+    std::unique_ptr<Cellset>& kept = cellsets[session][cellset->id];
     kept = std::move(cellset);
     return *kept;
 }

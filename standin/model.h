@@ -71,8 +71,8 @@ struct Model {
     Cube& AddCube(const std::string& name, const std::vector<Dimension*>& cube_dimensions);
     /// The first attribute of a dimension brings the control dimension and cube "}ElementAttributes_<dimension>".
     Element& AddAttribute(Dimension& dimension, const std::string& name, AttributeType type);
-    /// Gives the cellset its id and keeps it for its user.
-    Cellset& Keep(std::unique_ptr<Cellset> cellset, const User& user);
+    /// Gives the cellset its id and keeps it for the session that made it.
+    Cellset& Keep(std::unique_ptr<Cellset> cellset, const std::string& session);
 
     int port = 0;
     bool https = false;
@@ -83,7 +83,8 @@ struct Model {
     Catalog<User> users;
     /// The folders "Applications" and "Blobs".
     Catalog<Entry> contents;
-    std::map<const User*, std::map<std::string, std::unique_ptr<Cellset>>> cellsets;
+    /// By session, and within one by id: no other session can reach a cellset, and it goes with its session.
+    std::map<std::string, std::map<std::string, std::unique_ptr<Cellset>>> cellsets;
     std::size_t cellsets_made = 0;
     std::vector<ProcessRun> process_runs;
 };
@@ -92,6 +93,8 @@ struct Model {
 struct Context {
     Model& model;
     User& user;
+    /// The session's cookie; empty for what the tests call directly.
+    std::string session = {};
 };
 
 }  // namespace standin

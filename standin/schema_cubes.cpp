@@ -208,7 +208,7 @@ Cube& CreateCube(Context& context, Model& model, const Json& body) {
 }
 
 Entity OpenCellset(Context& context, CubeQuery query) {
-    return {&CellsetEntity(), &context.model.Keep(Execute(std::move(query), context.user), context.user)};
+    return {&CellsetEntity(), &context.model.Keep(Execute(std::move(query), context.user), context.session)};
 }
 
 const EntityType& CubeEntity() {

@@ -73,14 +73,14 @@ const EntityType& user_entity() {
 }
 
 Items cellsets_of(Context& context, Model& model) {
-    auto& cellsets = model.cellsets[&context.user];
+    auto& cellsets = model.cellsets[context.session];
     return {cellsets.size(),
             [&cellsets](std::size_t i) { return std::next(cellsets.begin(), static_cast<long>(i))->second.get(); },
             [&cellsets](const std::string& id) { return cellsets.contains(id) ? cellsets[id].get() : nullptr; }};
 }
 
 void remove_cellset(Context& context, Model& model, Cellset& cellset) {
-    model.cellsets[&context.user].erase(std::string(cellset.id));
+    model.cellsets[context.session].erase(std::string(cellset.id));
 }
 
 void remove_cube(Model& model, Cube& cube) {

@@ -186,6 +186,10 @@ std::size_t Server::OpenSessions() {
     return _parts->service.OpenSessions();
 }
 
+std::size_t Server::OpenCellsets() {
+    return _parts->service.OpenCellsets();
+}
+
 std::size_t Server::Logins() {
     return _parts->service.Logins();
 }

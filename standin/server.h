@@ -140,6 +140,8 @@ public:
 
     void ExpireSessions();
     std::size_t OpenSessions();
+    /// The cellsets that the sessions keep.
+    std::size_t OpenCellsets();
     /// How many sessions have ever been opened.
     std::size_t Logins();
 

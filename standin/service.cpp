@@ -76,10 +76,11 @@ Reply Service::Answer(Request& request) {
 
     request.user = session->second->name;
     if (target == "/api/logout" || request.Line() == "POST ActiveSession/tm1.Close") {
+        _model.cellsets.erase(session->first);
         _sessions.erase(session);
         return {204};
     }
-    Reply reply = run({_model, *session->second}, request, target);
+    Reply reply = run({_model, *session->second, session->first}, request, target);
     reply.headers = std::move(headers);
     return reply;
 }
@@ -87,13 +88,22 @@ Reply Service::Answer(Request& request) {
 Reply Service::Call(const std::string& method, const std::string& path, const std::string& body,
                     const std::string& user) {
     const std::lock_guard lock(_mutex);
-    Context context{_model, _model.users.Get(user)};
+    // Each user's direct calls share a session of their own.
+    Context context{_model, _model.users.Get(user), "call of " + user};
     return or_error([&] { return Perform(context, FromPlain(method, path), body); });
 }
 
 void Service::ExpireSessions() {
     const std::lock_guard lock(_mutex);
+    for (const auto& session : _sessions) _model.cellsets.erase(session.first);
     _sessions.clear();
+}
+
+std::size_t Service::OpenCellsets() {
+    const std::lock_guard lock(_mutex);
+    std::size_t count = 0;
+    for (const auto& session : _model.cellsets) count += session.second.size();
+    return count;
 }
 
 std::size_t Service::OpenSessions() {

@@ -34,6 +34,8 @@ public:
 
     void ExpireSessions();
     std::size_t OpenSessions();
+    /// Of every session.
+    std::size_t OpenCellsets();
     std::size_t Logins();
 
 private:

@@ -89,7 +89,8 @@ public:
     /// Keeps the view under its cellset id until it is deleted. The view must not be changed afterwards.
     void AddViewMetadataCache(const std::shared_ptr<const Objects::View>& view);
     std::shared_ptr<const Objects::View> GetViewMetadataCache(const std::string& cellsetId) override;
-    void DeleteViewMetadataCache(const std::string& cellsetId);
+    /// Also frees the cellset on the server, through the connection that opened it. Returns whether there was an entry.
+    bool DeleteViewMetadataCache(const std::string& cellsetId);
 
 private:
     using Client = std::shared_ptr<TM1API::TM1ODataAPI>;

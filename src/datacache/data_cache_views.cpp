@@ -4,6 +4,7 @@
 #include "foundation/strings.h"
 #include "objects/view.h"
 #include "objects/view_writer.h"
+#include "odata/tm1_odata_api.h"
 #include "platform/clock.h"
 #include "sql/syntax/select_statement.h"
 #include "sql/syntax/sql_parser.h"
@@ -107,9 +108,12 @@ std::shared_ptr<const Objects::View> DataCache::GetViewMetadataCache(const std::
     return view;
 }
 
-void DataCache::DeleteViewMetadataCache(const std::string& cellsetId) {
-    _views.RemoveMetadata(cellsetId);
+bool DataCache::DeleteViewMetadataCache(const std::string& cellsetId) {
+    // The entry goes when the host is done with the cellset, which the server would else keep until the session ends.
+    const std::shared_ptr<const Objects::View> view = _views.RemoveMetadata(cellsetId);
+    if (view && view->API) view->API->CellsetDelete(cellsetId);
     trace(here(), "Metadata for cellset ID [%s] deleted from cache.", cellsetId);
+    return view != nullptr;
 }
 
 }  // namespace Vantrel::Qor::Cache

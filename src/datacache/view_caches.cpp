@@ -182,9 +182,12 @@ std::shared_ptr<const Objects::View> ViewCaches::FindMetadata(const std::string&
     return view ? *view : nullptr;
 }
 
-void ViewCaches::RemoveMetadata(const std::string& cellsetId) {
+std::shared_ptr<const Objects::View> ViewCaches::RemoveMetadata(const std::string& cellsetId) {
     const std::lock_guard lock(_mutex);
+    const auto* view = _metadata.lookup(cellsetId);
+    std::shared_ptr<const Objects::View> removed = view ? *view : nullptr;
     _metadata.remove(cellsetId);
+    return removed;
 }
 
 }  // namespace Vantrel::Qor::Cache

@@ -64,7 +64,8 @@ public:
 
     void AddMetadata(std::shared_ptr<const Objects::View> view);
     std::shared_ptr<const Objects::View> FindMetadata(const std::string& cellsetId) const;
-    void RemoveMetadata(const std::string& cellsetId);
+    /// Returns what it removes, if anything.
+    std::shared_ptr<const Objects::View> RemoveMetadata(const std::string& cellsetId);
 
 private:
     /// Needs the lock.

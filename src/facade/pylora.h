@@ -84,6 +84,8 @@ public:
     // Views
 
     std::shared_ptr<Objects::View> GetView(const std::shared_ptr<Objects::ViewRequestContext>& context);
+    /// Frees a cellset that a metadata read gave out, which the server would else keep until the session ends.
+    void FreeCellset(const std::string& cellsetId);
     /// A `largeSubsetThreshold` other than 0 limits the elements read for each row subset.
     std::unique_ptr<Definitions::ViewDefn> GetViewDefn(const std::string& cube, const std::string& view,
                                                        int32_t largeSubsetThreshold, bool isPrivate);

@@ -26,6 +26,10 @@ std::shared_ptr<Objects::View> Pylora::GetView(const std::shared_ptr<Objects::Vi
     });
 }
 
+void Pylora::FreeCellset(const std::string& cellsetId) {
+    _api->CellsetDelete(cellsetId);
+}
+
 std::unique_ptr<Definitions::ViewDefn> Pylora::GetViewDefn(const std::string& cube, const std::string& view,
                                                            int32_t largeSubsetThreshold, bool isPrivate) {
     const Site site = here();

@@ -1,8 +1,6 @@
 #include "objects/view_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <limits>
@@ -45,26 +43,6 @@ std::string cellset_origin(const TM1API::TM1ODataAPI& api, ViewDefn defn) {
     defn.RowLimit = 0;
     return defn.GetCacheIdentity() + api.Identity();
 }
-
-/// The latest cellsets that metadata reads have opened, for when no cache keeps that metadata.
-class OpenedCellsets {
-public:
-    void Add(const std::string& id, const std::string& origin) { _marks[_next++ % _marks.size()] = mark(id, origin); }
-
-    bool Contains(const std::string& id, const std::string& origin) const {
-        return std::find(_marks.begin(), _marks.end(), mark(id, origin)) != _marks.end();
-    }
-
-private:
-    static std::size_t mark(const std::string& id, const std::string& origin) {
-        return std::hash<std::string>{}(id + '\n' + origin);
-    }
-
-    std::array<std::atomic<std::size_t>, 4096> _marks{};
-    std::atomic<std::size_t> _next = 0;
-};
-
-constinit OpenedCellsets g_OpenedCellsets;
 
 void log_request(const ViewDefn& defn) {
     const Reporter reporter = ProcessReporter();
@@ -136,7 +114,31 @@ ViewReader::ViewReader(View& view)
     : _view(view), _context(*view.Context), _defn(working_copy(_context)), _parser(view, *_defn) {}
 
 void ViewReader::get_view() {
+    // No later read can go on in the cellset of a read that was given no id and gives none out, and the server would
+    // keep it until the session ends. One that a metadata read gives out is freed when its entry is dropped.
+    const bool ownsCellset = _context.CellsetId.empty();
+    try {
+        read_view();
+    } catch (...) {
+        if (ownsCellset) free_cellset();
+        throw;
+    }
+    if (ownsCellset && !_context.Options.MetadataOnly) free_cellset();
+}
+
+void ViewReader::free_cellset() const noexcept {
+    try {
+        if (_view.API) _view.API->CellsetDelete(_view.CellsetId());
+    } catch (...) {
+        // Only an abort raises here, and the session's end frees the cellset then.
+    }
+}
+
+void ViewReader::read_view() {
     const QueryOptions& options = _context.Options;
+    // A cellset belongs to the session that made it, so its pages and its deletion need that session: without one,
+    // each request would open a session of its own.
+    api_of(_view).IsConnected(false);
     _context.Settings = Pylora::GetLibrarySettings();
     _view.ViewName = _defn->ViewName;
     if (!_view.RowSet) _view.RowSet = std::make_shared<ViewRowSet>();
@@ -170,12 +172,15 @@ void ViewReader::get_view() {
 
 bool ViewReader::adopt_metadata() {
     const std::string& id = _context.CellsetId;
+    // A read with a cellset id goes on in that cellset, whoever opened it, and the server tells when it knows none.
+    _view._cellsetId = id;
     const auto known = _cache && !id.empty() ? _cache->GetViewMetadataCache(id) : nullptr;
-    // Any other cellset may hold other rows than the ones asked for now, so the view is then executed afresh.
-    const bool holdsThisView = known ? known->_cellsetOrigin == _view._cellsetOrigin
-                                     : !id.empty() && g_OpenedCellsets.Contains(id, _view._cellsetOrigin);
-    _view._cellsetId = holdsThisView ? id : "";
-    if (!known || !holdsThisView) return false;
+    if (!known) return false;
+    // Its rows would be taken for those of this view.
+    if (known->_cellsetOrigin != _view._cellsetOrigin) {
+        _reporter.Raise(kViewSource("get_view"), Section::Views, "ERR_VIEW_CELLSETOTHER", {}, id, _defn->ViewName,
+                        _defn->CubeName);
+    }
 
     _view.CubeName = known->CubeName;
     _view.LastSchemaUpdate = known->LastSchemaUpdate;
@@ -366,7 +371,6 @@ ViewReader::Rows ViewReader::wanted_rows(std::uint64_t available) const {
 void ViewReader::report_to_context() const {
     _context.RowCount = _view.RowCount;
     _context.CellsetId = _view.CellsetId();
-    if (_context.Options.MetadataOnly) g_OpenedCellsets.Add(_view.CellsetId(), _view._cellsetOrigin);
 }
 
 double ViewReader::notify(const QueryOptions& options) const {

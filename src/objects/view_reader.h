@@ -30,6 +30,8 @@ private:
         double parse = 0;
     };
 
+    void read_view();
+    void free_cellset() const noexcept;
     bool adopt_metadata();
     void attach_writer();
     bool serve_from_cache();

@@ -164,14 +164,23 @@ std::shared_ptr<Response> get_mdx_view_response(const View& view, const ViewDefn
 
 std::shared_ptr<Response> get_generated_view_response(const View& view, const ViewDefn& defn,
                                                       const QueryOptions& options) {
-    const bool executes = view.CellsetId().empty();
-    Path address = executes ? Path("ExecuteMDX?$expand=") : TM1API::path("Cellsets('%s')?$expand=", view.CellsetId());
+    const std::string& cellset = view.CellsetId();
     const std::string cells = cells_expansion(options, view.ColumnCount);
-    if (options.CellsOnly) return std::make_shared<Response>(api_of(view).get(address + cells));
+    if (options.CellsOnly) {
+        return std::make_shared<Response>(api_of(view).CellsetGet(cellset, Path("?$expand=") + cells));
+    }
 
-    address += axes_expansion(defn);
-    address += options.MetadataOnly ? Utils::format(",%s,Cells/$count", kCube) : Utils::format(",%s,%s", cells, kCube);
-    return api_of(view).ProcessDataRequest(address, executes ? mdx_body(generate_mdx(view, defn)) : "");
+    std::string expansion = "?$expand=" + axes_expansion(defn);
+    expansion +=
+        options.MetadataOnly ? Utils::format(",%s,Cells/$count", kCube) : Utils::format(",%s,%s", cells, kCube);
+    if (!cellset.empty()) return std::make_shared<Response>(api_of(view).CellsetGet(cellset, Path(expansion)));
+
+    const Path address = Path("ExecuteMDX") + expansion;
+    const std::string body = mdx_body(generate_mdx(view, defn));
+    // The cellset of a read that goes on in it is its own: another read that shared it could delete it on the way.
+    const bool goesOn = options.MetadataOnly || options.Top != 0 || options.Skip != 0;
+    if (goesOn) return std::make_shared<Response>(api_of(view).post(address, body));
+    return api_of(view).ProcessDataRequest(address, body);
 }
 
 }  // namespace Vantrel::Qor::Objects

@@ -171,6 +171,7 @@ private:
     bool raises() const {
         if (_request.raise == Raise::UnlessNotFound) return _reply.status != kNotFound && _reply.status != kBadRequest;
         if (_request.raise == Raise::ByStatus) return _reply.status >= kFirstFailure;
+        if (_request.raise == Raise::AllButNotFound) return _reply.status != kNotFound;
         return _request.raise == Raise::Always;
     }
 

@@ -13,8 +13,8 @@ namespace Vantrel::Qor::TM1API {
 enum class Verb { Get, Post, Patch, Delete };
 
 /// Which of the server's answers are failures. `ByStatus` is for a file's bytes, which may be none or look like an
-/// error.
-enum class Raise { Never, UnlessNotFound, ByStatus, Always };
+/// error; `AllButNotFound` leaves a 404 to the caller, who tells what is missing.
+enum class Raise { Never, UnlessNotFound, ByStatus, AllButNotFound, Always };
 
 struct Request {
     Verb verb;

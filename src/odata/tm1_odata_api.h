@@ -225,6 +225,14 @@ public:
 
     void ViewDelete(const std::string& cube, const std::string& view, bool isPrivate = false);
 
+    /// GETs what the query (beginning with "?") asks of a cellset. One that the server does not know raises
+    /// "ERR_VIEW_CELLSETUNKNOWN": it has been deleted, or it went with the session that opened it.
+    Utils::SharedText CellsetGet(const std::string& cellset, const Path& query);
+
+    /// Frees a cellset on the server, which else keeps it until the session ends. Raises for an abort only: the
+    /// cellset may have gone with its session, and without a session there is none to free.
+    void CellsetDelete(const std::string& cellset);
+
     // Processes and chores.
 
     void ProcessGet(Json::Document& document, const std::string& process, ProcessDefnQueryFilters filters);

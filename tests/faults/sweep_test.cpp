@@ -109,10 +109,23 @@ public:
     Rows SelectAll() { return select("SELECT * FROM Sales"); }
     Rows SelectSome() { return select("SELECT Region, Units FROM Sales WHERE Region LIKE '%an%' ORDER BY Units"); }
 
-    Rows SelectPage() {
+    /// Two pages of one cellset, which is freed at the end whatever became of them.
+    Rows SelectPages() {
         const Answer counted = query("SELECT * FROM Sales [vexlink.metadata=true]");
-        return select("SELECT * FROM Sales [vexlink.cellset_id=" + counted.cellsetId +
-                      ";vexlink.skip=1;vexlink.limit=3]");
+        const auto page = [&](int skip) {
+            return select(Utils::format("SELECT * FROM Sales [vexlink.cellset_id=%s;vexlink.skip=%d;vexlink.limit=3]",
+                                        counted.cellsetId, skip));
+        };
+        const auto free = [&] { Query("[vexlink.delete=true;vexlink.cellset_id=" + counted.cellsetId + "]"); };
+        try {
+            Rows rows = page(1);
+            for (std::string& row : page(4)) rows.push_back(std::move(row));
+            free();
+            return rows;
+        } catch (...) {
+            free();
+            throw;
+        }
     }
 
 protected:
@@ -181,7 +194,8 @@ const Road kRoads[] = {
     {"WriteAfterExpiry", &Roads::WriteAfterExpiry, "E-Bike 7", "UpdateCells"},
     {"ZeroOut", &Roads::ZeroOutCells, "E-Bike 0", "POST Processes"},
     {"Sql", &Roads::SelectSome, "France|43", "ExecuteMDX"},
-    {"SqlPage", &Roads::SelectPage, "Germany|80|3640", "Cellsets", 0, Caching::OnDemand},
+    {"SqlPages", &Roads::SelectPages, "Germany|80|3640", "Cellsets", 0, Caching::OnDemand},
+    {"SqlPagesUncached", &Roads::SelectPages, "Germany|80|3640", "Cellsets"},
     {"SqlThroughTheCache", &Roads::SelectAll, "France|43|1956.5", "$skip=10", 5, Caching::OnDemand},
     {"DimensionLoad", &Roads::ReadAncestors, "Germany=Germany x1|20/World/Europe", "$skip=12", 6, Caching::Dimension},
     {"ViewLoad", &Roads::SelectAll, "France|43|1956.5", "$skip=10", 5, Caching::View},
@@ -246,6 +260,7 @@ protected:
         EXPECT_TRUE(ThreadsHaveEnded());
         EXPECT_THAT(Tables(), testing::IsSubsetOf(cachedTables));
         EXPECT_EQ(TM1API::DataRequestManager::Instance().Size(), 0U);
+        EXPECT_LE(server.OpenCellsets(), cellsets);
         EXPECT_THAT(server.TemporarySubsets(), IsEmpty());
         EXPECT_EQ(server.List("Processes"), _processes);
     }
@@ -253,6 +268,8 @@ protected:
     const Road& road = std::get<Road>(GetParam());
     const Way& way = std::get<Way>(GetParam());
     const bool loadsAtStartup = road.caching == Caching::Dimension || road.caching == Caching::View;
+    /// What the server keeps for the sessions: a fault may cost a cellset, which lives on until its session ends.
+    std::size_t cellsets = 0;
 
 private:
     template <class Item>
@@ -276,15 +293,21 @@ TEST_P(Sweep, AnswersOrFailsCleanly) {
     const int requests = static_cast<int>(loadsAtStartup ? loading : server.Count());
     const Rows cachedTables = Tables();
     ASSERT_LE(cachedTables.size(), road.caching == Caching::Off ? 0U : 1U);
+    ASSERT_EQ(server.OpenCellsets(), 0U);
 
-    // The host never hears of a failed load, nor of an ended session unless it ends twice for one request.
-    const bool mustSucceed =
-        loadsAtStartup || (way.fault == Fault::ExpireSession && road.call != &Roads::WriteAfterExpiry);
     for (int nth = 1; nth <= requests && !HasFailure(); ++nth) {
         Begin(nth);
         const QorError error = HostErrorOf([&] { EXPECT_EQ(Call(), right) << "request " << nth; });
-        SCOPED_TRACE(
-            Utils::format("request %d, %s: %s %s", nth, server.Lines().at(nth - 1), error.ErrorCode, error.Message));
+        const std::string sent = server.Lines().at(nth - 1);
+        SCOPED_TRACE(Utils::format("request %d, %s: %s %s", nth, sent, error.ErrorCode, error.Message));
+        // The host never hears of a failed load, nor of an ended session unless it ends twice for one request, or
+        // between two requests of one cellset, which has gone with it.
+        const bool cellsetLost = way.fault == Fault::ExpireSession && sent.starts_with("GET Cellsets(");
+        const bool mustSucceed = loadsAtStartup || (way.fault == Fault::ExpireSession && !cellsetLost &&
+                                                    road.call != &Roads::WriteAfterExpiry);
+        if (cellsetLost && !loadsAtStartup) {
+            EXPECT_EQ(error.ErrorCode, "ERR_VIEW_CELLSETUNKNOWN");
+        }
         if (!error.ErrorCode.empty() || !error.Message.empty()) {
             EXPECT_FALSE(mustSucceed);
             EXPECT_THAT(error.ErrorCode, testing::StartsWith("ERR_"));
@@ -292,6 +315,7 @@ TEST_P(Sweep, AnswersOrFailsCleanly) {
             EXPECT_EQ(rowsBeforeFailure,
                       Rows(right.begin(), right.begin() + std::min(rowsBeforeFailure.size(), right.size())));
         }
+        cellsets = server.OpenCellsets();
         ExpectNothingLeftBut(cachedTables);
 
         EXPECT_EQ(HostErrorOf([&] { EXPECT_EQ(Call(), right); }).Message, "") << "the next call";

@@ -2,6 +2,7 @@
 #include <future>
 
 #include "client_fixture.h"
+#include "foundation/json.h"
 
 namespace Vantrel::Qor::TM1API {
 namespace {
@@ -196,6 +197,52 @@ TEST_F(Sessions, LogoutTakesTheOlderPathOnlyWhereTheServerLacksTheAction) {
         }
         api->SetCredentials(standin::kUser, standin::kPassword, "", "");
     }
+}
+
+TEST_F(Sessions, ACellsetServesOnlyTheSessionThatOpenedItUntilItIsFreed) {
+    const auto open = [&] {
+        const auto reply = api->post("ExecuteMDX", R"({"MDX": "SELECT {[Measure].[Units]} ON 0 FROM [Sales]"})");
+        return Json::Document(*reply)["ID"].String();
+    };
+    const std::string id = open();
+    EXPECT_EQ(Json::Document(*api->CellsetGet(id, "?$select=ID"))["ID"].String(), id);
+    EXPECT_EQ(server.Last().Line(), "GET Cellsets('" + id + "')?$select=ID");
+
+    const Utils::Error unknown = ErrorOf([&] { LogIn()->CellsetGet(id, "?$select=ID"); });
+    EXPECT_EQ(unknown.code, "ERR_VIEW_CELLSETUNKNOWN");
+    EXPECT_EQ(unknown.message, "The TM1 server knows no cellset [" + id +
+                                   "]: it has been deleted, or it ended with the login session that opened it. Read "
+                                   "the view afresh.");
+    EXPECT_THAT(unknown.details, testing::HasSubstr("278"));
+
+    const std::string freed = open();
+    EXPECT_EQ(server.OpenCellsets(), 2U);
+    server.ClearLog();
+    api->CellsetDelete(freed);
+    EXPECT_THAT(server.Lines(), testing::ElementsAre("DELETE Cellsets('" + freed + "')"));
+    EXPECT_EQ(server.OpenCellsets(), 1U);
+    EXPECT_RAISES("ERR_VIEW_CELLSETUNKNOWN", api->CellsetGet(freed, "?$select=ID"));
+    EXPECT_NO_THROW(api->CellsetDelete(freed));
+
+    // A renewed session is another one.
+    server.ExpireSessions();
+    server.ClearLog();
+    EXPECT_RAISES("ERR_VIEW_CELLSETUNKNOWN", api->CellsetGet(id, "?$select=ID"));
+    EXPECT_THAT(server.Lines(),
+                testing::ElementsAre(StartsWith("GET Cellsets"), "GET Configuration", StartsWith("GET Cellsets")));
+    EXPECT_EQ(server.OpenCellsets(), 0U);
+
+    // No session is renewed, nor opened, only to free a cellset: the cellset has gone with the old one.
+    const std::string last = open();
+    server.ExpireSessions();
+    server.ClearLog();
+    api->CellsetDelete(last);
+    EXPECT_THAT(server.Lines(), testing::ElementsAre("DELETE Cellsets('" + last + "')"));
+    api->Logout();
+    server.ClearLog();
+    api->CellsetDelete(last);
+    EXPECT_THAT(server.Lines(), testing::IsEmpty());
+    EXPECT_EQ(server.OpenSessions(), 0U);
 }
 
 TEST_F(Sessions, AbortBreaksOffAWaitAndStopsAllLaterRequests) {

@@ -126,24 +126,42 @@ TEST_P(Paging, AddsUpToTheWholeView) {
     }
     EXPECT_EQ(pages, whole);
 
+    EXPECT_EQ(server.OpenCellsets(), 1U);
     EXPECT_EQ(
         Query("[vexlink.delete=true;vexlink.cellset_id=" + metadata.cellsetId + "] not SQL").text,
         R"({"ErrorInfo" : {"Success":true,"ErrorCode":"","Details":"","Message":"","Method":"","StackTrace":""}})");
-    server.ClearLog();
-    EXPECT_EQ(page(70), Rows(whole.begin() + 70, whole.begin() + 140));
-    EXPECT_EQ(server.Count("$expand=Axes"), 1U);
+    EXPECT_EQ(server.Last().Line(), "DELETE Cellsets('" + metadata.cellsetId + "')");
+    EXPECT_EQ(server.OpenCellsets(), 0U);
+    EXPECT_EQ(Query("[vexlink.cellset_id=" + metadata.cellsetId + ";vexlink.limit=70;vexlink.skip=70] " + sql).code,
+              "ERR_VIEW_CELLSETUNKNOWN");
+    EXPECT_TRUE(Query("[vexlink.delete=true;vexlink.cellset_id=" + metadata.cellsetId + "]").success) << "again";
     EXPECT_EQ(RowsOf("[vexlink.delete=true;vexlink.limit=0;vexlink.skip=238]" + sql),
               Rows(whole.end() - 2, whole.end()));
+    EXPECT_EQ(server.OpenCellsets(), 0U);
     EXPECT_THAT(Objects(), IsEmpty());
 }
 
-TEST_P(Paging, NeverReadsTheCellsetOfAnotherStatement) {
+TEST_P(Paging, NeverReadsAnotherCellsetOrAFreshViewInPlaceOfTheOneNamed) {
     if (GetParam()) config->ViewChunkSize = 50;
-    const std::string id = Query("[vexlink.metadata=true] SELECT * FROM Sales WHERE Year = 2018").cellsetId;
-    const std::string other = "SELECT * FROM Sales WHERE Year = 2020";
-    EXPECT_EQ(RowsOf("[vexlink.cellset_id=" + id + "]" + other), Expected(other));
-    RowsOf("[vexlink.delete=true;vexlink.cellset_id=" + id + "]");
-    EXPECT_EQ(RowsOf("[vexlink.cellset_id=" + id + "]" + other), Expected(other)) << "without its metadata";
+    const std::string sql = "SELECT * FROM Sales WHERE Year = 2018";
+    const Rows before = Expected(sql);
+    const std::string id = Query("[vexlink.metadata=true]" + sql).cellsetId;
+    server.Cube("Sales").Set({"France", "Helmet", "2018", "Units"}, 1.0);
+    ASSERT_NE(RowsOf(sql), before);
+    EXPECT_EQ(RowsOf("[vexlink.cellset_id=" + id + "]" + sql), before);
+
+    const auto code_of = [&](const std::string& cellset, const std::string& statement) {
+        const Answer answer = Query("[vexlink.cellset_id=" + cellset + "]" + statement);
+        EXPECT_THAT(answer.rows, IsEmpty());
+        return answer.code;
+    };
+    EXPECT_EQ(code_of(id, "SELECT * FROM Sales WHERE Year = 2020"), "ERR_VIEW_CELLSETOTHER");
+    EXPECT_EQ(code_of("nothing", sql), "ERR_VIEW_CELLSETUNKNOWN");
+    Start();
+    EXPECT_EQ(code_of(id, sql), "ERR_VIEW_CELLSETUNKNOWN") << "in another session";
+    const std::string kept = Query("[vexlink.metadata=true]" + sql).cellsetId;
+    server.ExpireSessions();
+    EXPECT_EQ(code_of(kept, sql), "ERR_VIEW_CELLSETUNKNOWN") << "lost with its session";
 }
 
 TEST_P(Paging, CutsThePageBeforeTheStatementsOwnLimit) {

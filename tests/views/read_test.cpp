@@ -1,3 +1,4 @@
+#include "foundation/json.h"
 #include "view_fixture.h"
 
 namespace Vantrel::Qor::Testing {
@@ -69,6 +70,74 @@ TEST_F(ViewRead, RequestsHaveTheirExactForm) {
                   cube + ",Cells/$count");
     EXPECT_THAT(server.Last("ExecuteMDX").body,
                 HasSubstr(R"j([Mar]})} on columns\nfrom [Plan]\n where ([Version].[Version].[Actual])" })j"));
+}
+
+TEST_F(ViewRead, AReadWithACellsetIdGoesOnInThatCellsetWhoeverOpenedIt) {
+    const std::string mdx =
+        "SELECT {[Month].[Jan],[Month].[Feb],[Month].[Mar]} ON 0, NON EMPTY "
+        "{TM1SubsetToSet([City].[City],'Leaves')} ON 1 FROM [Plan] WHERE ([Version].[Actual])";
+    const std::string id = Json::Document(*api->post("ExecuteMDX", R"({"MDX": ")" + mdx + R"("})"))["ID"].String();
+    server.Cube("Plan").Set({"Bern", "Actual", "Jan"}, 99.0);
+    const auto read = [&](const std::string& cellset) {
+        const auto context = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
+        context->Options = {.Top = 2, .Skip = 1};
+        context->CellsetId = cellset;
+        return Read(context);
+    };
+
+    server.ClearLog();
+    EXPECT_EQ(RowsOf(*read(id)), Texts(kPlanRows.begin() + 1, kPlanRows.begin() + 3));
+    EXPECT_EQ(server.Last().Line(), "GET Cellsets('" + id +
+                                        "')?$expand=Axes($expand=Hierarchies($expand=Levels,Dimension($select=Name)),"
+                                        "Tuples($expand=Members($select=Name))),Cells($top=6;$skip=3),"
+                                        "Cube($select=Name,LastSchemaUpdate,LastDataUpdate)");
+    EXPECT_EQ(server.Count("ExecuteMDX"), 0);
+    EXPECT_EQ(server.OpenCellsets(), 1U) << "the cellset is its opener's to free";
+
+    for (const auto& [cellset, why] :
+         std::vector<std::pair<std::string, const char*>>{{"cs0", "unknown"}, {id, "in another session"}}) {
+        if (cellset == id) server.ExpireSessions();
+        server.ClearLog();
+        const Utils::Error error = ErrorOf([&] { read(cellset); });
+        EXPECT_EQ(error.code, "ERR_VIEW_CELLSETUNKNOWN") << why;
+        EXPECT_THAT(error.message, HasSubstr("[" + cellset + "]")) << why;
+        EXPECT_EQ(server.Count("ExecuteMDX"), 0) << why;
+    }
+}
+
+TEST_F(ViewRead, EveryReadFreesItsCellsetButOneWhoseIdItGivesOut) {
+    auto stored = Plan();
+    NewView()->CreateView(stored);
+    stored->ViewType = ViewType::ServerView;
+    auto mdx = Define("Plan", {}, {});
+    mdx->ViewType = ViewType::MDX;
+    mdx->MDX = "SELECT {[Month].[Jan]} ON 0 FROM [Plan]";
+    const auto failing = std::make_shared<Objects::ViewEventListener>();
+    failing->Callback = [](const auto&, const auto&) { throw std::runtime_error("the host failed"); };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> reads{
+        {"whole", [&] { Read(Plan()); }},
+        {"paged", [&] { Read(Plan(), {.Top = 2, .Skip = 1}); }},
+        {"stored", [&] { Read(stored); }},
+        {"mdx", [&] { Read(mdx); }},
+        {"failed",
+         [&] { EXPECT_ANY_THROW(Read(std::make_shared<Objects::ViewRequestContext>(Plan(), failing, nullptr))); }},
+    };
+    for (const auto& [name, read] : reads) {
+        server.ClearLog();
+        read();
+        EXPECT_THAT(server.Last().Line(), testing::MatchesRegex("DELETE Cellsets\\('cs[0-9]+AAAA'\\)")) << name;
+        EXPECT_EQ(server.Count("DELETE Cellsets"), 1) << name;
+        EXPECT_EQ(server.OpenCellsets(), 0U) << name;
+    }
+
+    server.ClearLog();
+    const auto metadata = Read(Plan(), {.MetadataOnly = true});
+    const auto context = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
+    context->CellsetId = metadata->CellsetId();
+    EXPECT_EQ(RowsOf(*Read(context)), kPlanRows);
+    EXPECT_EQ(server.Count("DELETE Cellsets"), 0);
+    EXPECT_EQ(server.OpenCellsets(), 1U);
 }
 
 TEST_F(ViewRead, StoredAndMdxViewsAreExecutedWithoutTellingTheListener) {

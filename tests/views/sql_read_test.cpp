@@ -354,8 +354,11 @@ TEST_F(SqlRead, PagesGoOnInTheCellsetAndPassTheViewCacheBy) {
         EXPECT_EQ(Query("SELECT * FROM V", page).rows, before);
         EXPECT_EQ(server.Count(), server.Count("?$expand=Cells("));
     }
+    // Its rows would pass for those of another view.
     defn->Rows[0] = Definitions::ViewRowDefn(Axis("City", {"Rome"}));
-    EXPECT_THAT(Query("SELECT * FROM V", {.CellsetId = page.CellsetId}).rows, ElementsAre("Rome|99|15.5"));
+    server.ClearLog();
+    EXPECT_RAISES("ERR_VIEW_CELLSETOTHER", Query("SELECT * FROM V", {.CellsetId = page.CellsetId}));
+    EXPECT_EQ(server.Count("ExecuteMDX"), 0);
     EXPECT_THAT(Schema(), IsEmpty());
 }
 

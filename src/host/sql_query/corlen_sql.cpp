@@ -45,7 +45,8 @@ struct SqlQuery {
     void Run(std::string text) {
         options = sql::extractOptions(text);
         if (options.DeleteMetadata && !options.CellsetId.empty()) {
-            if (cache) cache->DeleteViewMetadataCache(options.CellsetId);
+            // Without an entry, the cellset may still be one that this connection's metadata read gave out.
+            if (!cache || !cache->DeleteViewMetadataCache(options.CellsetId)) facade->FreeCellset(options.CellsetId);
             return;
         }
 
