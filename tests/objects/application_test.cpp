@@ -125,6 +125,7 @@ TEST_F(Applications, BindASubsetThroughItsHierarchy) {
     EXPECT_EQ(server.Last("POST").body,
               R"j({ "@odata.type": "#ibm.tm1.api.v1.SubsetReference", "Name": "s", )j"
               R"j("Subset@odata.bind": "Dimensions('Region')/Hierarchies('Region')/Subsets('Leaves')" })j");
+    EXPECT_EQ(Read("s").ID, "s.subset");
 }
 
 TEST_F(Applications, KeepABlobByteForByte) {

@@ -142,6 +142,13 @@ TEST_F(StoredView, TheAliasOfEveryAxisReadsBack) {
     EXPECT_EQ(stored.Columns.at(0).Alias, "Short");
 }
 
+TEST_F(StoredView, AWholeDimensionAxisHoldsEveryMember) {
+    const auto defn = Define("Plan", {Axis("City", {"Oslo"})}, {Axis("Month")}, {Axis("Version", {"Actual"})});
+    defn->SuppressZerosOnRows = false;
+    NewView()->CreateView(defn);
+    EXPECT_THAT(RowsOfStored(*defn), ElementsAre("Oslo|1||10.5|cold"));
+}
+
 TEST_F(StoredView, RowListThatIsCutShortIsMarked) {
     NewView()->CreateView(Define("Plan", {Axis("City", {"Oslo", "Bern", "Lima"})}, {Axis("Month")}, {Axis("Version")}));
     for (const int threshold : {2, 3}) {
