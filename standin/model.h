@@ -93,7 +93,7 @@ struct Model {
 struct Context {
     Model& model;
     User& user;
-    /// The session's cookie; empty for what the tests call directly.
+    /// The session's cookie; a user's direct calls from the tests share one of their own.
     std::string session = {};
 };
 
