@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::string_view kMask = "********";
+constexpr std::string_view kEndOfScalar = ",]} \t\n\r\f\v";
 
 /// `word` is in lower case.
 std::size_t find_ignoring_case(std::string_view text, std::string_view word, std::size_t from = 0) {
@@ -35,11 +36,27 @@ std::size_t end_of_string(std::string_view json, std::size_t at) {
     return std::min(at, json.size());
 }
 
+/// The end of the array or object that opens at `start`, or of the text when it is cut off inside it.
+std::size_t end_of_compound(std::string_view json, std::size_t start) {
+    std::size_t depth = 0;
+    for (std::size_t at = start; at < json.size(); ++at) {
+        if (json[at] == '"') {
+            at = end_of_string(json, at + 1);
+        } else if (json[at] == '[' || json[at] == '{') {
+            ++depth;
+        } else if ((json[at] == ']' || json[at] == '}') && --depth == 0) {
+            return at + 1;
+        }
+    }
+    return json.size();
+}
+
 std::string mask_whole(std::string_view value) {
     return std::string(value.empty() ? value : kMask);
 }
 
-/// Passes the string or number of each member whose name, with its closing quote, ends in `ending` through `mask`.
+/// Passes the value of each member whose name, with its closing quote, ends in `ending` through `mask`: the text of a
+/// string, the whole of anything else.
 std::string mask_members(std::string_view json, std::string_view ending, std::string (*mask)(std::string_view)) {
     std::string result;
     std::size_t copied = 0;
@@ -52,8 +69,10 @@ std::string mask_members(std::string_view json, std::string_view ending, std::st
 
         if (json[start] == '"') {
             at = end_of_string(json, ++start);
+        } else if (json[start] == '[' || json[start] == '{') {
+            at = end_of_compound(json, start);
         } else {
-            at = std::min(json.find_first_not_of("0123456789+-.", start), json.size());
+            at = std::min(json.find_first_of(kEndOfScalar, start), json.size());
         }
         result.append(json.substr(copied, start - copied)).append(mask(json.substr(start, at - start)));
         copied = at;

@@ -170,6 +170,42 @@ TEST_F(Requests, CountsAndJsonAreChecked) {
     }
 }
 
+TEST_F(Requests, SecretsOfAnyTypeAreMaskedInEveryFormat) {
+    const std::vector<std::string> secrets = {"SECRET-A", "SECRET-B", "SECRET-C", "SECRET-D", "SECRET-E", "24681357"};
+    const std::string payload = R"({"Name": "p", "Password": ["SECRET-A", {"x": "SECRET-B"}], "Other": 1,
+        "DataSource": {"password": {"x": ["SECRET-C"]}, "query": "q"}, "AdminPassword": 24681357, "password": true})";
+    for (const std::string_view format : Log::FormatTypeNames) {
+        const Testing::TempDir folder;
+        Utils::Config config;
+        config.SetBool("Configuration/Logging/Enabled", true);
+        config.SetString("Configuration/Logging/LogFile", folder.Path("log.txt"));
+        config.SetString("Configuration/Logging/TraceFile", folder.Path("trace.txt"));
+        config.SetString("Configuration/Logging/Format", std::string(format));
+        for (const auto name : App::Section_names)
+            config.SetString("Configuration/Logging/Flags/" + std::string(name), "Debug");
+        const auto log = std::make_shared<Log::TraceLog>();
+        log->SetLanguage(Testing::English());
+        log->Initialize(config);
+        const auto client = NewClient(standin::kUser, standin::kPassword, log);
+
+        std::string details;
+        server.Script(standin::Every("Processes"), {.body = payload});
+        client->post("Processes", payload);
+        client->patch("Processes", payload);
+        server.Script(Next(), {.body = R"({"Password": {"x": "SECRET-D)"});
+        details += ErrorOf([&] { client->UserGroups(); }).details;
+        details += ErrorOf([&] {
+                       client->SetConnection(R"({"ConnectionType": "?", "CAMPassport": {"x": "SECRET-E"}})");
+                   }).details;
+        log->Close();
+
+        const std::string written = folder.Read("log.txt") + folder.Read("trace.txt") + details;
+        EXPECT_THAT(written, HasSubstr("CAMPassport")) << format;
+        EXPECT_THAT(written, HasSubstr("Other")) << format;
+        for (const std::string& secret : secrets) EXPECT_THAT(written, Not(HasSubstr(secret))) << format;
+    }
+}
+
 TEST_F(Requests, NoSecretReachesTheLogsOrStandardError) {
     const Testing::TempDir folder;
     Utils::Config config;
