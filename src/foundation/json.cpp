@@ -26,6 +26,15 @@ bool Document::Parse(const std::string& text) {
     return IsValid();
 }
 
+void Document::Reorder(Node array, const std::vector<std::size_t>& places) {
+    if (!array.IsArray() || places.size() != array.Size()) return;
+    // Moving a value takes no copy, however deep it is.
+    auto& items = const_cast<rapidjson::Value&>(*array._value);
+    std::vector<rapidjson::Value> moved(places.size());
+    for (rapidjson::SizeType index = 0; index < places.size(); ++index) moved[places[index]] = std::move(items[index]);
+    for (rapidjson::SizeType index = 0; index < places.size(); ++index) items[index] = std::move(moved[index]);
+}
+
 std::string Document::ErrorText() const {
     return rapidjson::GetParseError_En(_result.Code());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Checked reading of JSON. Headers that only pass these types on include json_fwd.h instead.
 namespace Vantrel::Qor {
@@ -75,6 +76,8 @@ public:
     std::uint64_t Uint64(std::uint64_t fallback = 0) const { return IsUint64() ? _value->GetUint64() : fallback; }
 
 private:
+    friend class Document;
+
     static std::string_view view(const rapidjson::Value& text) { return {text.GetString(), text.GetStringLength()}; }
     static Node wrap(const rapidjson::Value& item) { return Node(item); }
     static std::pair<std::string_view, Node> wrap(const rapidjson::Value::Member& member) {
@@ -90,6 +93,10 @@ class Document {
 public:
     Document() = default;
     explicit Document(const std::string& text) { Parse(text); }
+
+    /// Moves item i of `array`, an array of this document, to place `places[i]`; `places` must be a permutation of the
+    /// array's indices. Nodes inside the array then point at other items.
+    void Reorder(Node array, const std::vector<std::size_t>& places);
 
     /// Replaces the content; false when the text is not JSON.
     bool Parse(const std::string& text);

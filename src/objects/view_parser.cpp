@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/json_needs.h"
 #include "objects/view_requests.h"
 #include "objects/view_writer.h"
 #include "odata/response.h"
@@ -12,9 +13,10 @@ namespace Vantrel::Qor::Objects {
 
 void View::parse(Definitions::ViewDefn& defn, const TM1API::Response& response, const QueryOptions& options) {
     ViewParser parser(*this, defn);
-    const Json::Document reply = parser.ParseJson(response);
+    Json::Document reply = parser.ParseJson(response);
+    if (!reply["Axes"].IsArray()) parser.RaiseMissing(kViewSource("parse"), "Axes");
     parser.ReadMetadata(reply.Root());
-    parser.ReadCells(reply.Root(), options);
+    parser.ReadCells(reply, options);
 }
 
 Json::Document ViewParser::ParseJson(const TM1API::Response& response) const {
@@ -62,9 +64,9 @@ void ViewParser::PrepareWriter() const {
     if (_view.Writer && !_view.Writer->IsPrepared()) _view.Writer->Prepare(_view.BuildMappedFields(_defn));
 }
 
-void ViewParser::ReadCells(Json::Node cellset, const QueryOptions& options) const {
-    const Json::Node cells = cellset["Cells"];
-    if (!cells.Exists()) return;
+void ViewParser::ReadCells(Json::Document& reply, const QueryOptions& options) const {
+    order_cells(reply, options);
+    const Json::Node cells = reply["Cells"];
     const std::int64_t start = Platform::ClockMilliseconds();
 
     // Every cell must have its column, and every row its members, before any of them is taken.
@@ -94,6 +96,44 @@ void ViewParser::ReadCells(Json::Node cellset, const QueryOptions& options) cons
     }
 }
 
+void ViewParser::order_cells(Json::Document& reply, const QueryOptions& options) const {
+    const Site site = kViewSource("parse_cells");
+    Json::Require(_reporter, site, Section::Views, reply.Root(), {{"Cells", Json::Kind::Array}});
+    const Json::Node cells = reply["Cells"];
+
+    // The cells of whole rows, from row `Skip` on, `Top` rows or all that are left.
+    const std::uint64_t width = std::max(_view.ColumnCount, 0);
+    const std::uint64_t total = std::max(_view.CellCount, 0);
+    const auto rows_of_cells = [&](std::uint64_t rows) {
+        return width == 0 || rows > total / width ? total : rows * width;
+    };
+    const std::uint64_t first = rows_of_cells(options.Skip);
+    std::uint64_t count = total - first;
+    if (options.Top != 0) count = std::min(count, rows_of_cells(options.Top));
+    if (cells.Size() != count) {
+        RaiseInconsistent(site, Utils::format("The reply holds %u cells in place of %u.", cells.Size(), count));
+    }
+
+    std::vector<std::size_t> places(count);
+    std::vector<bool> taken(count);
+    bool inOrder = true;
+    for (std::size_t index = 0; index < count; ++index) {
+        const Json::Node cell = cells.At(index);
+        Json::Require(_reporter, site, Section::Views, cell, {{"Ordinal", Json::Kind::Number}});
+        const std::uint64_t ordinal = cell["Ordinal"].Uint64(std::numeric_limits<std::uint64_t>::max());
+        const std::uint64_t place = ordinal - first;
+        if (ordinal < first || place >= count || taken[place]) {
+            RaiseInconsistent(site, Utils::format("The reply holds cell %u more than once, or out of the range from "
+                                                  "%u to %u.",
+                                                  ordinal, first, first + count - 1));
+        }
+        taken[place] = true;
+        places[index] = place;
+        inOrder &= place == index;
+    }
+    if (!inOrder) reply.Reorder(cells, places);
+}
+
 void ViewParser::parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const {
     ViewRowSet& rowSet = *_view.RowSet;
     rowSet.RowSetType = RowSetType::Structured;
@@ -114,11 +154,11 @@ void ViewParser::parse_cells(Json::Node cells, std::size_t firstRow, std::size_t
 }
 
 void ViewParser::RaiseMissing(const Site& site, std::string_view token) const {
-    _reporter.Raise(site, Section::Views, "ERR_PARSE_TOKENNOTFOUND", {}, token);
+    _reporter.Raise(site, Section::Views, "ERR_PARSE_TOKENNOTFOUND", token, token);
 }
 
-void ViewParser::RaiseInconsistent(const Site& site) const {
-    _reporter.Raise(site, Section::Views, "ERR_VIEW_INCONSISTENT", {}, _defn.ViewName, _defn.CubeName);
+void ViewParser::RaiseInconsistent(const Site& site, std::string_view details) const {
+    _reporter.Raise(site, Section::Views, "ERR_VIEW_INCONSISTENT", details, _defn.ViewName, _defn.CubeName);
 }
 
 }  // namespace Vantrel::Qor::Objects

@@ -19,14 +19,15 @@ public:
     /// Reads the id, the cube, the axes and the counts, and prepares the writer once there are axes.
     void ReadMetadata(Json::Node cellset);
 
-    /// Hands the cells, which start at row `options.Skip`, to the writer, or else adds them to the row set.
-    void ReadCells(Json::Node cellset, const QueryOptions& options) const;
+    /// Hands the cells, which start at row `options.Skip`, to the writer, or else adds them to the row set. Raises
+    /// "ERR_VIEW_INCONSISTENT" unless the reply holds exactly the cells of those rows, by their ordinals, in any order.
+    void ReadCells(Json::Document& reply, const QueryOptions& options) const;
 
     /// Gives the writer, if there is one, the fields of the view's dimensions and columns.
     void PrepareWriter() const;
 
     [[noreturn]] void RaiseMissing(const Site& site, std::string_view token) const;
-    [[noreturn]] void RaiseInconsistent(const Site& site) const;
+    [[noreturn]] void RaiseInconsistent(const Site& site, std::string_view details = {}) const;
 
 private:
     bool second_axis_is_rows(Json::Node axes) const;
@@ -35,6 +36,10 @@ private:
     void parse_row_dimensions(Json::Node axis);
     void parse_column_dimensions(Json::Node axis);
     void build_column_names();
+    /// The member at `position` of a tuple's members; raises unless it has its name.
+    Json::Node named_member(Json::Node members, std::size_t position) const;
+    /// Puts the reply's cells in the order of their ordinals.
+    void order_cells(Json::Document& reply, const QueryOptions& options) const;
     void parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const;
 
     /// Appends one dimension per hierarchy of the axis, and returns those.

@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "definitions/mdx.h"
+#include "foundation/json_needs.h"
 #include "foundation/process_wide.h"
 #include "objects/data_cache_interface.h"
 #include "objects/subset.h"
@@ -170,6 +171,12 @@ bool ViewParser::second_axis_is_rows(Json::Node axes) const {
     return _defn.ViewType == ViewType::MDX ? Definitions::HasRowAxis(_defn.MDX) : stored_view_has_rows(_view, _defn);
 }
 
+Json::Node ViewParser::named_member(Json::Node members, std::size_t position) const {
+    const Json::Node member = members.At(position);
+    Json::Require(_reporter, kViewSource("parse"), Section::Views, member, {{"Name", Json::Kind::String}});
+    return member;
+}
+
 template <class Dimension>
 std::vector<std::shared_ptr<Dimension>> ViewParser::parse_hierarchies(
     Json::Node axis, std::vector<std::shared_ptr<Dimension>>& dimensions, const Site& site) const {
@@ -224,7 +231,7 @@ void ViewParser::parse_row_dimensions(Json::Node axis) {
         // A missing member would move those of all later rows up by one.
         if (listed.Size() < dimensions.size()) RaiseInconsistent(kViewSource());
         for (std::size_t position = 0; position < dimensions.size(); ++position) {
-            dimensions[position]->Members.push_back(members[position].Get(listed.At(position)));
+            dimensions[position]->Members.push_back(members[position].Get(named_member(listed, position)));
         }
     }
 
@@ -248,12 +255,13 @@ void ViewParser::parse_column_dimensions(Json::Node axis) {
         members.emplace_back(*dimensions[position], position < subsets.size() ? subsets[position].get() : nullptr);
     }
     for (const Json::Node tuple : axis["Tuples"].Items()) {
+        // A column left out would move the cells of all later ones.
         const Json::Node listed = tuple["Members"];
-        if (!listed.IsArray()) continue;
+        if (listed.Size() < dimensions.size()) RaiseInconsistent(kViewSource());
         ViewColumn& column = *_view.Columns.emplace_back(std::make_shared<ViewColumn>());
         column.Source = ViewColumnSourceType::ColumnDimension;
-        for (std::size_t position = 0; position < std::min(listed.Size(), dimensions.size()); ++position) {
-            column.Members.push_back(members[position].Get(listed.At(position)["Name"].View()));
+        for (std::size_t position = 0; position < dimensions.size(); ++position) {
+            column.Members.push_back(members[position].Get(named_member(listed, position)["Name"].View()));
             column.DimName = dimensions[position]->DimName;
         }
         column.DataType = column_type(column);

@@ -321,7 +321,7 @@ ViewReader::Timing ViewReader::read_with_axes(const QueryOptions& options) {
     auto response = get_generated_view_response(_view, *_defn, options);
     Timing timing{Platform::SecondsSince(start)};
 
-    const Json::Document reply = _parser.ParseJson(*response);
+    Json::Document reply = _parser.ParseJson(*response);
     response.reset();
     if (!reply["Axes"].IsArray()) _parser.RaiseMissing(kViewSource("parse"), "Axes");
     _parser.ReadMetadata(reply.Root());
@@ -334,8 +334,7 @@ ViewReader::Timing ViewReader::read_with_axes(const QueryOptions& options) {
         page.CellsOnly = true;
         timing.response += read_page(page).response;
     } else if (!options.MetadataOnly) {
-        if (_view.CellCount > 0 && !reply["Cells"].IsArray()) _parser.RaiseMissing(kViewSource("parse"), "Cells");
-        _parser.ReadCells(reply.Root(), options);
+        _parser.ReadCells(reply, options);
     }
     timing.parse = Platform::SecondsSince(start) - timing.response;
     return timing;
@@ -350,13 +349,12 @@ ViewReader::Timing ViewReader::read_page(const QueryOptions& options, const std:
     const std::int64_t start = Platform::ClockMilliseconds();
     auto response = get_generated_view_response(_view, *_defn, options);
     const double waited = Platform::SecondsSince(start);
-    const Json::Document reply = _parser.ParseJson(*response);
+    Json::Document reply = _parser.ParseJson(*response);
     response.reset();
-    if (reply["Cells"].Size() != rows * _view.ColumnCount) _parser.RaiseInconsistent(kViewSource("parse"));
 
     // Pages are fetched side by side but written in turn, so that the table holds the rows in the view's order.
     if (previous.valid()) previous.get();
-    _parser.ReadCells(reply.Root(), options);
+    _parser.ReadCells(reply, options);
     return {waited, Platform::SecondsSince(start) - waited};
 }
 

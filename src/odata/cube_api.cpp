@@ -21,15 +21,16 @@ void TM1ODataAPI::CubeDelete(const std::string& cube) {
 
 std::vector<std::string> TM1ODataAPI::CubeDimensionsGet(const std::string& cube) {
     require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
-    return read_names(get_json(path("Cubes('%s')/Dimensions?$select=Name", cube))["value"]);
+    return read_names(_reporter, get_listing(path("Cubes('%s')/Dimensions?$select=Name", cube))["value"]);
 }
 
 ScopedNames TM1ODataAPI::CubeViewsGet(const std::string& cube, bool includePrivate) {
     require(cube, here(), Section::Cubes, "ERR_CUBE_NOTSPECIFIED");
     ScopedNames views;
-    append_scoped_names(views, get_json(path("Cubes('%s')/Views?$select=Name", cube))["value"], false);
+    append_scoped_names(_reporter, views, get_listing(path("Cubes('%s')/Views?$select=Name", cube))["value"], false);
     if (includePrivate)
-        append_scoped_names(views, get_json(path("Cubes('%s')/PrivateViews?$select=Name", cube))["value"], true);
+        append_scoped_names(_reporter, views, get_listing(path("Cubes('%s')/PrivateViews?$select=Name", cube))["value"],
+                            true);
     return views;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/escape.h"
+#include "foundation/json_needs.h"
 #include "foundation/numbers.h"
 #include "odata/listing.h"
 #include "odata/tm1_odata_api.h"
@@ -53,14 +54,21 @@ ScopedNames TM1ODataAPI::DimensionSubsetsGet(const std::string& dimension, const
     require_hierarchy(here(), Section::Dimensions, Section::Attributes, dimension, hierarchy);
     const Path owner = hierarchy_path(dimension, hierarchy);
     ScopedNames subsets;
-    append_scoped_names(subsets, look_up(owner + "/Subsets")["value"], false);
-    if (includePrivate) append_scoped_names(subsets, look_up(owner + "/PrivateSubsets")["value"], true);
+    const auto append = [&](const Path& collection, bool isPrivate) {
+        const Json::Document reply = look_up(collection);
+        if (!reply.IsValid()) return;
+        Json::Require(_reporter, here(), Section::ServerResponses, reply.Root(), {{"value", Json::Kind::Array}});
+        append_scoped_names(_reporter, subsets, reply["value"], isPrivate);
+    };
+    append(owner + "/Subsets", false);
+    if (includePrivate) append(owner + "/PrivateSubsets", true);
     return subsets;
 }
 
 AttributeList TM1ODataAPI::DimensionAttributesGet(const std::string& dimension, const std::string& hierarchy) {
     require_hierarchy(here(), Section::Dimensions, Section::Attributes, dimension, hierarchy);
-    return read_attributes(get_json(hierarchy_path(dimension, hierarchy) + "/ElementAttributes")["value"]);
+    return read_attributes(_reporter,
+                           get_listing(hierarchy_path(dimension, hierarchy) + "/ElementAttributes")["value"]);
 }
 
 void TM1ODataAPI::DimensionElementInsert(const std::string& dimension, const std::string& hierarchy,

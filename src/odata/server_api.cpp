@@ -1,6 +1,7 @@
 #include <array>
 #include <charconv>
 
+#include "foundation/json_needs.h"
 #include "odata/listing.h"
 #include "odata/session.h"
 #include "odata/tm1_odata_api.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr const char* kHierarchyTree =
     "Hierarchies($select=Name;$expand=Subsets($select=Name,Expression),PrivateSubsets($select=Name,Expression),"
     "ElementAttributes)";
+
+constexpr Source here{"TM1ODataAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
 
 using Info = ServerInformation;
 
@@ -119,7 +122,12 @@ void TM1ODataAPI::ServerInformationGet() {
     const bool fromServer = status == 200;
     if (fromServer) read_information(info, server.Root());
     get_json_response(configuration, "Configuration", false, &status);
-    if (status == 200) read_information(info, configuration.Root(), fromServer ? server.Root() : Json::Node());
+    if (status == 200) {
+        // Only the configuration is sure to name the server.
+        Json::Require(_reporter, here(), Section::ServerResponses, configuration.Root(),
+                      {{"ServerName", Json::Kind::String}});
+        read_information(info, configuration.Root(), fromServer ? server.Root() : Json::Node());
+    }
     if (fromServer || status == 200) _session->SetInformation(*state, std::move(info));
 }
 
@@ -130,6 +138,14 @@ ServerInformation TM1ODataAPI::GetServerInfo() {
 
 std::shared_ptr<User> TM1ODataAPI::ActiveUser() {
     const Json::Document reply = get_json("ActiveUser?$expand=Groups");
+    // The server never leaves one of them out, and a user without them would look like another.
+    Json::Require(_reporter, here(), Section::ServerResponses, reply.Root(),
+                  {{"Name", Json::Kind::String},
+                   {"FriendlyName", Json::Kind::String},
+                   {"Type", Json::Kind::String},
+                   {"IsActive", Json::Kind::Bool},
+                   {"Enabled", Json::Kind::Bool},
+                   {"Groups", Json::Kind::Array}});
     auto user = std::make_shared<User>();
     user->Name = reply["Name"].View();
     user->FriendlyName = reply["FriendlyName"].View();
@@ -137,12 +153,12 @@ std::shared_ptr<User> TM1ODataAPI::ActiveUser() {
     user->Admin = user->Type == "Admin";
     user->IsActive = reply["IsActive"].Bool();
     user->Enabled = reply["Enabled"].Bool();
-    user->Groups = read_names(reply["Groups"]);
+    user->Groups = read_names(_reporter, reply["Groups"]);
     return user;
 }
 
 std::vector<std::string> TM1ODataAPI::UserGroups() {
-    return read_names(get_json("ActiveUser/Groups")["value"]);
+    return read_names(_reporter, get_listing("ActiveUser/Groups")["value"]);
 }
 
 void TM1ODataAPI::ServerApplicationsGet(Json::Document& document, const std::string& folder) {
@@ -151,11 +167,11 @@ void TM1ODataAPI::ServerApplicationsGet(Json::Document& document, const std::str
 }
 
 std::vector<std::string> TM1ODataAPI::ServerChoresGet(bool /*includeControlObjects*/) {
-    return read_names(get_json("Chores?$select=Name")["value"]);
+    return read_names(_reporter, get_listing("Chores?$select=Name")["value"]);
 }
 
 std::vector<std::string> TM1ODataAPI::ServerProcessesGet(bool includeControlObjects, bool /*includePrivateProcesses*/) {
-    return read_names(get_json("Processes?$select=Name")["value"], includeControlObjects);
+    return read_names(_reporter, get_listing("Processes?$select=Name")["value"], includeControlObjects);
 }
 
 std::vector<CubeListItem> TM1ODataAPI::ServerCubesGet(const QueryFilters& filters) {
@@ -163,13 +179,13 @@ std::vector<CubeListItem> TM1ODataAPI::ServerCubesGet(const QueryFilters& filter
     query +=
         filters.IncludeViews ? "Views($select=Name),PrivateViews($select=Name)" : "Views/$count,PrivateViews/$count";
     if (filters.IncludeDimensions) query += Utils::format(",Dimensions($select=Name;$expand=%s)", kHierarchyTree);
-    return read_cube_list(get_json(Path::AsBuilt(query))["value"], filters);
+    return read_cube_list(_reporter, get_listing(Path::AsBuilt(query))["value"], filters);
 }
 
 std::vector<DimensionListItem> TM1ODataAPI::ServerDimensionsGet(const QueryFilters& filters) {
     const Path selection = filters.NameFilters.empty() ? Path("$select=Name") : name_filter(filters.NameFilters);
     const Path query = Path("Dimensions?") + selection + Path::AsBuilt("&$expand=") + Path::AsBuilt(kHierarchyTree);
-    return read_dimension_tree(get_json(query)["value"], filters.IncludeControlObjects);
+    return read_dimension_tree(_reporter, get_listing(query)["value"], filters.IncludeControlObjects);
 }
 
 }  // namespace Vantrel::Qor::TM1API

@@ -1,5 +1,7 @@
 #include "odata/tm1_odata_api.h"
 
+#include "foundation/json_needs.h"
+
 #include <stdexcept>
 
 #include "odata/data_request.h"
@@ -11,6 +13,8 @@ namespace Vantrel::Qor::TM1API {
 namespace {
 
 constexpr Source here{"TM1ODataAPI", "Vantrel::Qor::TM1API::TM1ODataAPI"};
+constexpr int kBadRequest = 400;
+constexpr int kNotFound = 404;
 
 Raise raise_if(bool raise) {
     return raise ? Raise::Always : Raise::Never;
@@ -129,8 +133,18 @@ Json::Document TM1ODataAPI::get_json(const Path& path) {
     return parse(get(path), _reporter, here("get_json_response"));
 }
 
+Json::Document TM1ODataAPI::get_listing(const Path& path) {
+    Json::Document reply = get_json(path);
+    Json::Require(_reporter, here("get_json_response"), Section::ServerResponses, reply.Root(),
+                  {{"value", Json::Kind::Array}});
+    return reply;
+}
+
 Json::Document TM1ODataAPI::look_up(const Path& path) {
-    const Utils::SharedText reply = _session->Send({.verb = Verb::Get, .path = path, .raise = Raise::UnlessNotFound});
+    int status = 0;
+    const Utils::SharedText reply =
+        _session->Send({.verb = Verb::Get, .path = path, .raise = Raise::UnlessNotFound, .status = &status});
+    if (status == kNotFound || status == kBadRequest) return {};
     return parse(reply, _reporter, here("get_json_response"));
 }
 

@@ -272,7 +272,10 @@ private:
 
     Json::Document get_json(const Path& path);
 
-    /// Like `get_json`, but the server's "not found" is an answer and not a failure.
+    /// A `get_json` of a collection: raises unless the reply has its "value" array.
+    Json::Document get_listing(const Path& path);
+
+    /// Like `get_json`, but the server's "not found" is an answer and not a failure: a document that is not valid.
     Json::Document look_up(const Path& path);
 
     /// POSTs a new entity to its collection, unless it is there already.

@@ -1,3 +1,4 @@
+#include <set>
 #include "client_fixture.h"
 
 namespace Vantrel::Qor::TM1API {
@@ -262,7 +263,12 @@ TEST_F(Wire, NoOperationTakesAFailingServerForAnAnswer) {
         EXPECT_NE(Run(operation, operation.names).code, "") << operation.method;
 }
 
-TEST_F(Wire, RepliesOfTheWrongShapeAreEmptyResults) {
+TEST_F(Wire, RepliesOfTheWrongShapeRaiseWhereTheyWouldChangeTheAnswer) {
+    // These read what they return out of the reply; the others only look for an object in it.
+    const std::set<std::string> readers = {"ActiveUser",         "UserGroups",         "ServerChoresGet",
+                                           "ServerProcessesGet", "ServerCubesGet",     "ServerDimensionsGet",
+                                           "CubeDimensionsGet",  "CubeViewsGet",       "DimensionAttributesGet",
+                                           "ProcessChoresGet",   "DimensionSubsetsGet"};
     for (
         const std::string& body : {
             std::string("7"),
@@ -275,9 +281,13 @@ TEST_F(Wire, RepliesOfTheWrongShapeAreEmptyResults) {
         server.Script(standin::Every(), {.body = body});
         for (const Operation& operation : kOperations) {
             if (operation.requests[0].ends_with("/$count") && operation.method != "ServerCubesGet") continue;
-            EXPECT_EQ(Run(operation, operation.names).code, "") << operation.method;
+            const std::string code = Run(operation, operation.names).code;
+            if (readers.contains(operation.method)) {
+                EXPECT_THAT(code, testing::StartsWith("ERR_PARSE_")) << operation.method << " of " << body.substr(0, 9);
+            } else {
+                EXPECT_EQ(code, "") << operation.method;
+            }
         }
-        EXPECT_THAT(api->DimensionAttributesGet("d", "h"), IsEmpty());
         EXPECT_FALSE(api->SubsetExists("d", "h", "s", true));
         EXPECT_EQ(api->CubeRuleGet("c") + api->ViewTypeGet("c", "v", false) + api->GetServerInfo().ServerName, "");
     }

@@ -339,16 +339,26 @@ std::shared_ptr<Objects::View> parse(const std::string& body) {
 
 const std::string kRow = R"j({"Members": [{"Name": "r"}]})j";
 
-TEST(ViewParse, CellsKeepTheirTypesAndTheLastRowMayBeShort) {
-    const auto view = parse(cellset(kRow + "," + kRow + "," + kRow, R"j({"Value": 0.1, "FormattedValue": "10%"},
-        {"Value": null}, {"Value": "#N/A"}, {"Value": true}, 7)j"));
+/// The cells, each given its ordinal in the order of the list.
+std::string numbered(const std::vector<std::string>& cells) {
+    std::vector<std::string> numbered;
+    for (std::size_t ordinal = 0; ordinal < cells.size(); ++ordinal) {
+        numbered.push_back(Utils::format(R"j({"Ordinal": %u%s})j", ordinal, cells[ordinal]));
+    }
+    return Utils::Join(numbered, ", ");
+}
+
+TEST(ViewParse, CellsKeepTheirTypes) {
+    const auto view =
+        parse(cellset(kRow + "," + kRow + "," + kRow,
+                      numbered({R"j(, "Value": 0.1, "FormattedValue": "10%")j", R"j(, "Value": null)j",
+                                R"j(, "Value": "#N/A")j", R"j(, "Value": true)j", "", R"j(, "Value": 7)j"})));
     std::vector<DataType> types;
     for (const auto& row : view->RowSet->StructuredRows) {
         for (const auto& cell : row.Columns) types.push_back(cell.Value().DataType);
     }
-    EXPECT_THAT(types,
-                ElementsAre(DataType::Numeric, DataType::Null, DataType::String, DataType::Boolean, DataType::Numeric));
-    EXPECT_EQ(view->RowSet->StructuredRows.at(2).Columns.size(), 1);
+    EXPECT_THAT(types, ElementsAre(DataType::Numeric, DataType::Null, DataType::String, DataType::Boolean,
+                                   DataType::Numeric, DataType::Numeric));
 
     Objects::ViewColumnData& cell = view->RowSet->StructuredRows[0].Columns[0];
     cell.SetValue({});
@@ -370,8 +380,15 @@ TEST(ViewParse, DimensionsAreNamedByTheirDimensionAndKeepTheirHierarchy) {
     EXPECT_EQ(view->Columns.back()->DimName, "City");
 }
 
+TEST(ViewParse, CellsGoWhereTheirOrdinalsSay) {
+    const auto view = parse(cellset(kRow + "," + kRow,
+                                    R"j({"Ordinal": 3, "Value": 4}, {"Ordinal": 0, "Value": 1},
+                                        {"Ordinal": 2, "Value": 3}, {"Ordinal": 1, "Value": 2})j"));
+    EXPECT_THAT(RowsOf(*view), ElementsAre("r|1|2", "r|3|4"));
+}
+
 TEST(ViewParse, AxisNumberedAsTheSlicerHoldsTheTitles) {
-    std::string body = cellset(kRow, R"j({"Value": 1}, {"Value": 2})j");
+    std::string body = cellset(kRow, numbered({R"j(, "Value": 1)j", R"j(, "Value": 2)j"}));
     body.insert(body.find(R"j({"Hierarchies": [{"Name": "R"}])j") + 1, R"j("Ordinal": 2, )j");
     const auto view = parse(body);
     EXPECT_TRUE(view->RowDimensions.empty());
@@ -380,18 +397,31 @@ TEST(ViewParse, AxisNumberedAsTheSlicerHoldsTheTitles) {
     EXPECT_THAT(RowsOf(*view), ElementsAre("1|2"));
 }
 
-TEST(ViewParse, BadRepliesGiveAResultOrAClearError) {
+TEST(ViewParse, BadRepliesGiveAClearError) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"", "ERR_TM1_NORESPONSE"},
         {R"j({"Axes": [)j", "ERR_TM1_INVALIDRESPONSE"},
-        {"[]", ""},
-        {R"j({"ID": 1, "Cube": [], "Axes": 3, "Cells": {}, "Cells@odata.count": "x"})j", ""},
-        {R"j({"Axes": [{"Hierarchies": [{"Name": "M", "Levels": 1}], "Tuples": [4, {"Members": [null, 1]}]}]})j", ""},
+        {"[]", "ERR_PARSE_TOKENNOTFOUND"},
+        {"{}", "ERR_PARSE_TOKENNOTFOUND"},
+        {R"j({"ID": 1, "Cube": [], "Axes": 3, "Cells": {}, "Cells@odata.count": "x"})j", "ERR_PARSE_TOKENNOTFOUND"},
+        {R"j({"Axes": [{"Hierarchies": [{"Name": "M", "Levels": 1}], "Tuples": [4, {"Members": [null, 1]}]}]})j",
+         "ERR_VIEW_INCONSISTENT"},
+        {R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Members": [{}]}]}], "Cells": []})j",
+         "ERR_PARSE_TOKENNOTFOUND"},
         {R"j({"Axes": [null]})j", "ERR_PARSE_TOKENNOTFOUND"},
         {R"j({"Axes": [{"Hierarchies": []}, {"Hierarchies": [{"Name": 2}]}]})j", "ERR_PARSE_TOKENNOTFOUND"},
-        {R"j({"Cells": [{"Value": 1}]})j", "ERR_VIEW_INCONSISTENT"},
-        {cellset(kRow, "{}, {}, {}"), "ERR_VIEW_INCONSISTENT"},
-        {cellset(R"j({"Members": []},)j" + kRow, "{}, {}"), "ERR_VIEW_INCONSISTENT"},
+        {R"j({"Cells": [{"Value": 1}]})j", "ERR_PARSE_TOKENNOTFOUND"},
+        {cellset(kRow, ""), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, R"j({"Ordinal": 0})j"), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, numbered({"", "", ""})), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, R"j({"Ordinal": 1}, {"Ordinal": 1})j"), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, R"j({"Ordinal": 0}, {"Ordinal": 2})j"), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, R"j({"Ordinal": 0}, {"Ordinal": -1})j"), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, R"j({"Ordinal": 0}, {"Ordinal": 1.5})j"), "ERR_VIEW_INCONSISTENT"},
+        {cellset(kRow, R"j({"Ordinal": 0}, {"Value": 1})j"), "ERR_PARSE_TOKENNOTFOUND"},
+        {cellset(kRow, R"j({"Ordinal": 0}, {"Ordinal": "1"})j"), "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
+        {cellset(kRow, R"j({"Ordinal": 0}, 7)j"), "ERR_PARSE_TOKENNOTFOUND"},
+        {cellset(R"j({"Members": []},)j" + kRow, numbered({"", "", "", ""})), "ERR_VIEW_INCONSISTENT"},
     };
     for (const auto& test : cases) EXPECT_RAISES(test.second, parse(test.first)) << test.first;
 }
