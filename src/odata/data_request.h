@@ -29,10 +29,10 @@ public:
     const RequestKey& GetKey() const { return _key; }
     std::int32_t GetWaiterCount() const { return _waiters; }
 
-    /// Stores the reply and wakes all who wait. The sender calls it once.
+    /// Stores the reply and wakes all who wait. The sender calls it once, with null when it got no reply.
     void SetResponse(Utils::SharedText body);
 
-    /// Waits for the reply; null when a stop is requested first.
+    /// Waits for the reply; null when a stop is requested first, or the sender got none.
     Utils::SharedText Wait(const std::stop_token& stop);
 
     /// Every holder calls this once. The request is retired as soon as there were as many releases as waiters.

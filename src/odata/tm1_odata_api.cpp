@@ -175,21 +175,20 @@ std::shared_ptr<Response> TM1ODataAPI::ProcessDataRequest(const Path& path, std:
     DataRequestManager& manager = DataRequestManager::Instance();
     const Session::Snapshot state = _session->State();
     if (IsAborted()) _reporter.Raise(here(), Section::ServerRequests, "ERR_ABORT");
+    const Request request{.verb = body.empty() ? Verb::Get : Verb::Post, .path = path, .body = body};
 
     // All that can fail comes before the registration: from then on others count on a reply.
     const auto own =
         std::make_shared<DataRequest>(RequestKey{state->server, state->identity, path.Encoded(), std::string(body)});
-    const auto nothing = std::make_shared<const std::string>();
     auto response = std::make_shared<Response>(own);
 
     const std::shared_ptr<DataRequest> registered = manager.Add(own);
     if (registered == own) {
         try {
-            response->body =
-                _session->Send({.verb = body.empty() ? Verb::Get : Verb::Post, .path = path, .body = body}, state);
+            response->body = _session->Send(request, state);
         } catch (...) {
             manager.Release(*own);
-            own->SetResponse(nothing);
+            own->SetResponse(nullptr);
             throw;
         }
         own->SetResponse(response->body);
@@ -200,7 +199,12 @@ std::shared_ptr<Response> TM1ODataAPI::ProcessDataRequest(const Path& path, std:
     _reporter.Write(here(), Level::Trace, Section::ServerRequests, path.Text(),
                     "Reusing existing request. Waiting for completion...");
     response->body = registered->Wait(_session->AbortToken());
-    if (!response->body) _reporter.Raise(here(), Section::ServerResponses, "ERR_ABORT");
+    if (!response->body) {
+        if (IsAborted()) _reporter.Raise(here(), Section::ServerResponses, "ERR_ABORT");
+        // The sender failed or gave up before a reply came: what stopped it need not stop this caller.
+        response = std::make_shared<Response>(_session->Send(request));
+        return response;
+    }
     _reporter.Write(here(), Level::Trace, Section::ServerRequests, path.Text(),
                     "Finished waiting for existing request. Reusing response...");
     return response;

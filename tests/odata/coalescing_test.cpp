@@ -89,7 +89,7 @@ TEST_F(Coalescing, AReadAfterAWriteSeesTheWrite) {
     EXPECT_THAT(*api->ProcessDataRequest("Cubes('Sales')/Rules", "")->body, HasSubstr("# new"));
 }
 
-TEST_F(Coalescing, FailureReachesTheSenderAndLeavesWaitersAnEmptyBody) {
+TEST_F(Coalescing, FailureReachesOnlyTheSenderAndWaitersAskAgain) {
     standin::Gate gate = server.Hold(Next());
     server.Inject(Next(), standin::Fault::InternalError);
     auto sender = AskLater(*api);
@@ -99,8 +99,23 @@ TEST_F(Coalescing, FailureReachesTheSenderAndLeavesWaitersAnEmptyBody) {
     gate.Release();
 
     EXPECT_EQ(sender.get(), "ERR_TM1_ERROR");
-    EXPECT_THAT(*Ask(*api)->body, HasSubstr("admin"));
-    EXPECT_EQ(waiter.get(), "");
+    EXPECT_THAT(waiter.get(), HasSubstr("admin"));
+    EXPECT_EQ(server.Count("ActiveUser"), 2U);
+}
+
+TEST_F(Coalescing, AbortedSenderDisturbsNobody) {
+    TM1ODataAPI impatient(*api);
+    standin::Gate gate = server.Hold(Next());
+    auto sender = AskLater(impatient);
+    EXPECT_TRUE(gate.WaitFor());
+    auto stayer = AskLater(*api);
+    EXPECT_TRUE(Waiting(1));
+
+    // The sender hears of the abort when its reply comes.
+    impatient.Abort();
+    gate.Release();
+    EXPECT_EQ(sender.get(), "ERR_ABORT");
+    EXPECT_THAT(stayer.get(), HasSubstr("admin"));
 }
 
 TEST_F(Coalescing, AbortedWaiterLeavesAtOnceAndDisturbsNobody) {
