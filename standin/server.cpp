@@ -234,6 +234,10 @@ void Server::Inject(const When& when, Fault fault) {
     _parts->stage.Add(when, [&](Cue& cue) { cue.fault = fault; });
 }
 
+void Server::Spoil(const When& when, std::function<void(Reply&)> spoil) {
+    _parts->stage.Add(when, [&](Cue& cue) { cue.spoil = std::move(spoil); });
+}
+
 Gate Server::Hold(const When& when) {
     const std::shared_ptr<Barrier> barrier = _parts->stage.NewBarrier();
     _parts->stage.Add(when, [&](Cue& cue) { cue.before_running = barrier; });

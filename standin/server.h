@@ -164,6 +164,8 @@ public:
     /// Calls `hook` before the request runs, on the request's thread. A reply from it is sent as a scripted one.
     void Hook(const When& when, std::function<std::optional<Reply>(const Request&)> hook);
     void Inject(const When& when, Fault fault);
+    /// Runs the request, then lets `spoil` change its reply before it is sent. Scripted replies are not spoiled.
+    void Spoil(const When& when, std::function<void(Reply&)> spoil);
     /// Stalls requests before they run; they are in the log by then.
     [[nodiscard]] Gate Hold(const When& when);
     /// Stalls requests after they have run, before their reply is sent.

@@ -143,7 +143,9 @@ Delivery Stage::play(Request& request, const Cues& cues) {
     const bool pack = _options.compress && request.Header("Accept-Encoding").find("gzip") != std::string::npos;
     std::shared_ptr<const Reply> reply;
     std::optional<Fault> fault;
+    std::function<void(Reply&)> spoil;
     for (const auto& cue : cues) {
+        if (cue->spoil) spoil = cue->spoil;
         if (cue->reply) reply = scripted_reply(*cue, pack);
         if (cue->fault) fault = cue->fault;
         if (!cue->hook) continue;
@@ -156,7 +158,11 @@ Delivery Stage::play(Request& request, const Cues& cues) {
         return {share({503, "<html><body><h1>503 Service Unavailable</h1></body></html>", "text/html"}, pack)};
     }
     if (fault == Fault::ExpireSession) _service.ExpireSessions();
-    if (!reply) reply = share(_service.Answer(request), pack);
+    if (!reply) {
+        Reply answer = _service.Answer(request);
+        if (spoil) spoil(answer);
+        reply = share(std::move(answer), pack);
+    }
     if (fault == Fault::DropReply) return {reply, Delivery::Manner::None};
     return {reply, fault == Fault::CutOff ? Delivery::Manner::Half : Delivery::Manner::Whole};
 }

@@ -31,6 +31,7 @@ struct Cue {
     When when;
     std::shared_ptr<const Reply> reply;
     std::function<std::optional<Reply>(const Request&)> hook;
+    std::function<void(Reply&)> spoil;
     std::optional<Fault> fault;
     std::shared_ptr<Barrier> before_running;
     std::shared_ptr<Barrier> before_replying;
