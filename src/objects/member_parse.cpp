@@ -1,5 +1,5 @@
 #include "definitions/subset_defn.h"
-#include "foundation/json.h"
+#include "foundation/json_needs.h"
 #include "foundation/strings.h"
 #include "objects/member.h"
 
@@ -9,6 +9,15 @@ namespace {
 using Definitions::SubsetDefn;
 using Utils::EqualsIgnoringCase;
 using Utils::Variant;
+
+/// A parent without its name would leave the member at the top of its hierarchy.
+Json::Node named_parent(Json::Node entry) {
+    if (!entry["Name"].IsString()) {
+        Json::Require(ProcessReporter(), Source{"Member", "Vantrel::Qor::Objects::Member"}("parse"), Section::Members,
+                      entry, {{"Name", Json::Kind::String}});
+    }
+    return entry;
+}
 
 // Attribute names that stand for the element's own properties.
 constexpr const char* kLevel = "MemberLevel";
@@ -116,13 +125,15 @@ std::shared_ptr<Member> make_parent(Json::Node entry) {
 void parse_parents(Member& member, const SubsetDefn& defn, Json::Node element, bool allAttributes) {
     const Json::Node parents = element["Parents"];
     if (!parents.Exists()) {
-        if (const Json::Node entry = element["Parent"]; entry["Name"].IsString()) member.Parent = make_parent(entry);
+        // A member at the top has a null parent.
+        if (const Json::Node entry = element["Parent"]; entry.Exists() && !entry.IsNull()) {
+            member.Parent = make_parent(named_parent(entry));
+        }
         return;
     }
 
     for (const Json::Node entry : parents.Items()) {
-        if (!entry["Name"].IsString()) continue;
-        member.Parent = make_parent(entry);
+        member.Parent = make_parent(named_parent(entry));
         if (const Json::Node values = entry["Attributes"]; values.IsObject()) {
             const std::string_view caption = caption_among(values, defn).View();
             if (!caption.empty()) member.Parent->Caption = caption;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "definitions/mdx.h"
+#include "foundation/json_needs.h"
 #include "objects/member_store.h"
 #include "odata/temp_subset.h"
 #include "odata/tm1_odata_api.h"
@@ -14,10 +15,23 @@ constexpr Source here{"DimensionCache", "Vantrel::Qor::Cache::DimensionCache"};
 /// Paths run through an element's last parent.
 std::optional<std::string> parent_name(Json::Node element) {
     std::optional<std::string> name;
-    for (const Json::Node parent : element["Parents"].Items()) {
-        if (parent["Name"].IsString()) name = parent["Name"].String();
-    }
+    for (const Json::Node parent : element["Parents"].Items()) name = parent["Name"].String();
     return name;
+}
+
+/// An element, or a parent or weight of one, that the cache could not place.
+void require_names(const Reporter& reporter, Json::Node elements, Json::Node weights) {
+    const Site site = here("parse");
+    for (const Json::Node element : elements.Items()) {
+        Json::Require(reporter, site, Section::Cache, element, {{"Name", Json::Kind::String}});
+        for (const Json::Node parent : element["Parents"].Items()) {
+            Json::Require(reporter, site, Section::Cache, parent, {{"Name", Json::Kind::String}});
+        }
+    }
+    for (const Json::Node member : weights.Items()) {
+        Json::Require(reporter, site, Section::Cache, member,
+                      {{"Name", Json::Kind::String}, {"Weight", Json::Kind::Number}});
+    }
 }
 
 }  // namespace
@@ -116,6 +130,7 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
         _reporter.Raise(here(), Section::Cache, "ERR_PARSE_UNEXPECTEDTOKENTYPE", Utils::ReadStreamHead(reply),
                         "Elements", "Array");
     }
+    require_names(_reporter, elements, weights);
     for (const Json::Node element : elements.Items()) {
         check_abort(Section::Cache);
         if (requested && !requested->contains(element["Name"].String())) {

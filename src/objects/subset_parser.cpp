@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/json.h"
+#include "foundation/json_needs.h"
 #include "foundation/reporter.h"
 
 namespace Vantrel::Qor::Objects {
@@ -82,8 +83,15 @@ void SubsetParser::parse_hierarchy(Json::Node hierarchy) {
         if (entry.IsObject()) _attributeTypes.add(attribute.Name, attribute);
     }
     for (const Json::Node entry : hierarchy["Members"].Items()) {
+        // A weight left out would read as another.
         const Json::Node name = entry["Name"];
-        if (!name.IsString()) continue;
+        const Json::Node parent = entry["Parent"];
+        if (!name.IsString() || !entry["Weight"].IsNumber() || (parent.IsObject() && !parent["Name"].IsString())) {
+            const Reporter reporter = ProcessReporter();
+            Json::Require(reporter, here(), Section::Subsets, entry,
+                          {{"Name", Json::Kind::String}, {"Weight", Json::Kind::Number}});
+            Json::Require(reporter, here(), Section::Subsets, parent, {{"Name", Json::Kind::String}});
+        }
         _subset.check_abort(Section::Subsets);
         const double weight = entry["Weight"].Double();
         _firstWeights.add(name.String(), weight);

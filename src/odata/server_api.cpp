@@ -114,18 +114,26 @@ Path name_filter(const std::vector<std::string>& names) {
 // the others.
 void TM1ODataAPI::ServerInformationGet() {
     const Session::Snapshot state = _session->State();
+    // Each names the server, under a key of its own.
+    const auto require_name = [&](const Json::Document& reply) {
+        if (!reply["ServerName"].IsString() && !reply["Name"].IsString()) {
+            Json::Require(_reporter, here(), Section::ServerResponses, reply.Root(),
+                          {{"ServerName", Json::Kind::String}});
+        }
+    };
     ServerInformation info = _session->Information();
     Json::Document server;
     Json::Document configuration;
     int status = 0;
     get_json_response(server, "Server", false, &status);
     const bool fromServer = status == 200;
-    if (fromServer) read_information(info, server.Root());
+    if (fromServer) {
+        require_name(server);
+        read_information(info, server.Root());
+    }
     get_json_response(configuration, "Configuration", false, &status);
     if (status == 200) {
-        // Only the configuration is sure to name the server.
-        Json::Require(_reporter, here(), Section::ServerResponses, configuration.Root(),
-                      {{"ServerName", Json::Kind::String}});
+        require_name(configuration);
         read_information(info, configuration.Root(), fromServer ? server.Root() : Json::Node());
     }
     if (fromServer || status == 200) _session->SetInformation(*state, std::move(info));

@@ -269,7 +269,7 @@ TEST_F(MembersTest, AReplyThatDoesNotHoldTheRequestedElementsIsAnError) {
              {"<html>", "ERR_PARSE_TOKENNOTFOUND"},
              {R"({"Elements": {}})", "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
              {R"({"Elements": []})", "ERR_SUBSET_MEMBERNOTFOUND"},
-             {R"({"Elements": [{"Name": "Belgium"}, 7]})", "ERR_SUBSET_MEMBERNOTFOUND"},
+             {R"({"Elements": [{"Name": "Belgium"}, 7]})", "ERR_PARSE_TOKENNOTFOUND"},
          }) {
         server.Script(standin::Next("?$expand=Elements($select=Name,Attributes"), {.body = reply});
         EXPECT_EQ(Testing::ErrorOf([&] { Read(defn); }).code, code) << reply;

@@ -1,3 +1,7 @@
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <filesystem>
 #include <functional>
 #include <tuple>
@@ -7,7 +11,7 @@
 #include "odata/data_request.h"
 #include "sql_query/query_fixture.h"
 
-// Fails each request of each main road in turn, in every way that a server or the network can.
+// Fails or spoils each request of each main road in turn, in every way that a server or the network can.
 
 namespace Vantrel::Qor::Testing {
 namespace {
@@ -53,6 +57,35 @@ public:
         const auto information = qor().GetServerInformation();
         return {information->ServerName, information->ProductVersion, qor().ActiveUser()->Name,
                 Utils::Join(*qor().UserGroups(), ","), qor().IsAdmin() ? "an administrator" : "a user"};
+    }
+
+    Rows List() {
+        QueryFilters everything;
+        everything.IncludeViews = everything.IncludeDimensions = true;
+        Rows lines;
+        const auto list_dimensions = [&](const QorDimensionList& dimensions, const std::string& indent) {
+            for (const auto& dimension : *dimensions.Items) {
+                lines.push_back(indent + dimension->Name);
+                for (const auto& hierarchy : *dimension->Hierarchies->Items) {
+                    std::string line = indent + " " + hierarchy->Name + ":";
+                    for (const auto& subset : *hierarchy->Subsets->Items) line += " " + subset->Name;
+                    for (const auto& attribute : *hierarchy->Attributes->Items) line += " @" + attribute->Name;
+                    lines.push_back(line);
+                }
+            }
+        };
+        const auto cubes = qor().TM1ServerCubes(everything);
+        for (const auto& cube : *cubes->Items) {
+            std::string line = cube->Name + ":";
+            for (const auto& view : *cube->Views->Items) line += " " + view->Name;
+            for (const auto& view : *cube->PrivateViews->Items) line += " (" + view->Name + ")";
+            lines.push_back(line);
+            list_dimensions(*cube->Dimensions, " ");
+        }
+        list_dimensions(*qor().TM1ServerDimensions({}), "");
+        const auto processes = qor().TM1ServerProcesses(false, false);
+        for (const auto& process : *processes->Items) lines.push_back(process->Name);
+        return lines;
     }
 
     Rows ReadView() {
@@ -184,6 +217,7 @@ struct Road {
 
 const Road kRoads[] = {
     {"Login", &Roads::LogIn, "an administrator", "GET Configuration"},
+    {"Listings", &Roads::List, " Region: Leaves Continents Starting with C @Code @Currency @Stores", "GET Processes"},
     {"View", &Roads::ReadView, "World/Europe/DE|80|3640", "ExecuteMDX"},
     {"StoredView", &Roads::ReadStoredView, "Road Bike|25", "tm1.Execute"},
     {"ViewInBatches", &Roads::SelectAll, "France|43|1956.5", "$skip=16", 4},
@@ -201,9 +235,131 @@ const Road kRoads[] = {
     {"ViewLoad", &Roads::SelectAll, "France|43|1956.5", "$skip=10", 5, Caching::View},
 };
 
+/// Changes a reply's body as a faulty server or a hostile network might; leaves alone what it cannot change.
+using Spoiler = void (*)(std::string& body);
+
 struct Way {
     const char* name;
     Fault fault;
+    Spoiler spoil = nullptr;
+};
+
+/// Lets `change` work on the body's JSON, and writes it back when it made a change.
+void change_json(std::string& body, const std::function<bool(rapidjson::Document&)>& change) {
+    rapidjson::Document json;
+    if (json.Parse<rapidjson::kParseFullPrecisionFlag>(body.c_str()).HasParseError() || !json.IsObject()) return;
+    if (!change(json)) return;
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    json.Accept(writer);
+    body = text.GetString();
+}
+
+void change_cells(std::string& body, const std::function<void(rapidjson::Value&, rapidjson::Document&)>& change) {
+    change_json(body, [&](rapidjson::Document& json) {
+        if (!json.HasMember("Cells") || !json["Cells"].IsArray() || json["Cells"].Size() < 2) return false;
+        change(json["Cells"], json);
+        return true;
+    });
+}
+
+/// The members that readers go by: an object's name, a cell's ordinal.
+bool is_key_member(const rapidjson::Value::Member& member) {
+    const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+    return name == "Name" || name == "Ordinal";
+}
+
+/// The last (`last`) or first object of the tree that has a key member.
+rapidjson::Value* keyed_object(rapidjson::Value& value, bool last) {
+    rapidjson::Value* found = nullptr;
+    const auto visit = [&](rapidjson::Value& child) {
+        if (rapidjson::Value* inner = keyed_object(child, last); inner && (last || !found)) found = inner;
+    };
+    if (value.IsObject()) {
+        for (auto& member : value.GetObject()) {
+            if (is_key_member(member) && !found) found = &value;
+        }
+        if (found && !last) return found;
+        for (auto& member : value.GetObject()) visit(member.value);
+    } else if (value.IsArray()) {
+        for (auto& item : value.GetArray()) visit(item);
+    }
+    return found;
+}
+
+const Way kWays[] = {
+    {"Dropped", Fault::Drop},
+    {"ReplyDropped", Fault::DropReply},
+    {"CutOff", Fault::CutOff},
+    {"500", Fault::InternalError},
+    {"503", Fault::Unavailable},
+    {"Expired", Fault::ExpireSession},
+    {"CellRemoved",
+     {},
+     [](std::string& body) {
+         change_cells(body, [](rapidjson::Value& cells, auto&) { cells.Erase(cells.Begin() + cells.Size() / 2); });
+     }},
+    {"CellsSwapped",
+     {},
+     [](std::string& body) {
+         change_cells(body, [](rapidjson::Value& cells, auto&) { cells[0].Swap(cells[cells.Size() - 1]); });
+     }},
+    {"CellAdded",
+     {},
+     [](std::string& body) {
+         change_cells(body, [](rapidjson::Value& cells, rapidjson::Document& json) {
+             rapidjson::Value copy(cells[0], json.GetAllocator());
+             cells.PushBack(copy, json.GetAllocator());
+         });
+     }},
+    {"MemberRemoved",
+     {},
+     [](std::string& body) {
+         change_json(body, [](rapidjson::Document& json) {
+             rapidjson::Value* object = keyed_object(json, true);
+             if (!object) return false;
+             object->RemoveMember(object->HasMember("Ordinal") ? "Ordinal" : "Name");
+             return true;
+         });
+     }},
+    {"MemberOfWrongType",
+     {},
+     [](std::string& body) {
+         change_json(body, [](rapidjson::Document& json) {
+             rapidjson::Value* object = keyed_object(json, false);
+             if (!object) return false;
+             rapidjson::Value& member = (*object)[object->HasMember("Name") ? "Name" : "Ordinal"];
+             if (member.IsString()) {
+                 member.SetInt(7);
+             } else {
+                 member.SetString("7");
+             }
+             return true;
+         });
+     }},
+    {"EmptyObject",
+     {},
+     [](std::string& body) {
+         if (body.starts_with('{')) body = "{}";
+     }},
+    {"ValueNotAnArray",
+     {},
+     [](std::string& body) {
+         change_json(body, [](rapidjson::Document& json) {
+             for (const char* name : {"value", "Cells", "Elements"}) {
+                 if (!json.HasMember(name)) continue;
+                 json[name].SetObject();
+                 return true;
+             }
+             return false;
+         });
+     }},
+    {"CutInAString",
+     {},
+     [](std::string& body) {
+         const std::size_t quote = body.find('"', body.size() / 2);
+         if (quote != std::string::npos && quote + 2 < body.size()) body.resize(quote + 2);
+     }},
 };
 
 void PrintTo(const Road& road, std::ostream* out) {
@@ -213,11 +369,6 @@ void PrintTo(const Road& road, std::ostream* out) {
 void PrintTo(const Way& way, std::ostream* out) {
     *out << way.name;
 }
-
-const Way kWays[] = {
-    {"Dropped", Fault::Drop},      {"ReplyDropped", Fault::DropReply}, {"CutOff", Fault::CutOff},
-    {"500", Fault::InternalError}, {"503", Fault::Unavailable},        {"Expired", Fault::ExpireSession},
-};
 
 class Sweep : public Roads, public testing::WithParamInterface<std::tuple<Road, Way>> {
 protected:
@@ -234,7 +385,11 @@ protected:
     void Begin(int nth) {
         const auto arm = [&] {
             server.ClearLog();
-            if (nth > 0) server.Inject(standin::Nth(nth), way.fault);
+            if (nth > 0 && way.spoil) {
+                server.Spoil(standin::Nth(nth), [spoil = way.spoil](standin::Reply& reply) { spoil(reply.body); });
+            } else if (nth > 0) {
+                server.Inject(standin::Nth(nth), way.fault);
+            }
         };
         _database = folder.Path(Utils::format("%d.db", nth));
         context->SetDatabaseFilePath(_database);

@@ -38,7 +38,7 @@ std::vector<std::string> attributes_of(const Member& member) {
 const std::string kFrance = R"({"Name": "France", "Type": "Regular", "Level": 0, "Index": 7,
     "Attributes": {"Code": "FR", "Stores": 12},
     "Parents": [{"Name": "Europe", "Type": "Consolidated", "Level": 1, "Index": 2, "Attributes": {"Code": "EU"}},
-                {"Name": 5}, {"Name": "G7"}]})";
+                {"Name": "G7"}]})";
 
 TEST(Member, TakesItsCaptionFromTheBestSource) {
     const struct {
@@ -98,6 +98,10 @@ TEST(Member, TakesASingleParentOnlyAsItsParent) {
     EXPECT_TRUE(member.DimensionParents.empty());
 
     EXPECT_FALSE(parsed({}, R"({"Name": "a", "Parent": null})").Parent);
+    // Without its name, a parent would be no parent at all.
+    EXPECT_RAISES("ERR_PARSE_TOKENNOTFOUND", parsed({}, R"({"Name": "a", "Parent": {"Attributes": {}}})"));
+    EXPECT_RAISES("ERR_PARSE_UNEXPECTEDTOKENTYPE",
+                  parsed({}, R"({"Name": "a", "Parents": [{"Name": "p"}, {"Name": 5}]})"));
 }
 
 TEST(Member, IsWrittenWithItsComponents) {

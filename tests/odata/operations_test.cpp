@@ -70,7 +70,7 @@ TEST_F(Operations, VersionNumbersAreReadAsFarAsPointsFollowThem) {
     const std::tuple<const char*, int, int> cases[] = {
         {"11.8.01300.5", 11, 8}, {" 11 .8", 11, 0}, {"11", 0, 0}, {"abc.5.1", 0, 0}, {"11.8x.1", 11, 0}};
     for (const auto& [version, major, minor] : cases) {
-        NextReply(200, Utils::format(R"({"ProductVersion": "%s"})", version));
+        NextReply(200, Utils::format(R"({"ServerName": "s", "ProductVersion": "%s"})", version));
         const ServerInformation info = NewClient()->GetServerInfo();
         EXPECT_EQ(std::pair(info.VersionMajor, info.VersionMinor), std::pair(major, minor)) << version;
     }

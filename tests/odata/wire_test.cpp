@@ -289,7 +289,8 @@ TEST_F(Wire, RepliesOfTheWrongShapeRaiseWhereTheyWouldChangeTheAnswer) {
             }
         }
         EXPECT_FALSE(api->SubsetExists("d", "h", "s", true));
-        EXPECT_EQ(api->CubeRuleGet("c") + api->ViewTypeGet("c", "v", false) + api->GetServerInfo().ServerName, "");
+        EXPECT_EQ(api->CubeRuleGet("c") + api->ViewTypeGet("c", "v", false), "");
+        EXPECT_THAT(ErrorOf([&] { api->GetServerInfo(); }).code, testing::StartsWith("ERR_PARSE_"));
     }
 }
 
