@@ -277,6 +277,7 @@ TEST_F(Wire, RepliesOfTheWrongShapeRaiseWhereTheyWouldChangeTheAnswer) {
                  "Dimensions": {}, "Hierarchies": [[], {"Name": "h", "Subsets": [{"Name": "s", "Expression": 5}]}]}],
                  "Groups": [6], "@odata.type": 7, "Subsets": "x"})"),
             std::string(20'000, '[') + std::string(20'000, ']'),
+            R"({"value": )" + std::string(2'000'000, '[') + std::string(2'000'000, ']') + "}",
         }) {
         server.Script(standin::Every(), {.body = body});
         for (const Operation& operation : kOperations) {
