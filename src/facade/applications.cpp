@@ -2,6 +2,7 @@
 
 #include "facade/guard.h"
 #include "facade/pylora.h"
+#include "foundation/json_needs.h"
 #include "objects/application.h"
 #include "odata/tm1_odata_api.h"
 
@@ -17,6 +18,7 @@ Items read_application_folder(TM1API::TM1ODataAPI& api, const std::string& folde
     if (depth > kMaxFolderDepth) throw std::runtime_error("The application folders are nested too deeply.");
     Json::Document listing;
     api.ServerApplicationsGet(listing, folder);
+    Json::Require(api.GetReporter(), here(), Section::Applications, listing.Root(), {{"value", Json::Kind::Array}});
 
     Items items;
     for (const Json::Node entry : listing["value"].Items()) {

@@ -1,5 +1,5 @@
 #include "foundation/guard.h"
-#include "foundation/json.h"
+#include "foundation/json_needs.h"
 #include "objects/application.h"
 #include "odata/tm1_odata_api.h"
 
@@ -58,6 +58,11 @@ std::string Application::document_path(const std::string& path) const {
 }
 
 void Application::parse_item(Json::Node item) {
+    // An entry without them would be listed as another kind, or could not be found again.
+    if (!item["Name"].IsString() || !item["ID"].IsString() || !item["@odata.type"].IsString()) {
+        Json::Require(ProcessReporter(), here(), Section::Applications, item,
+                      {{"Name", Json::Kind::String}, {"ID", Json::Kind::String}, {"@odata.type", Json::Kind::String}});
+    }
     Name = item["Name"].String(Name);
     ID = item["ID"].String(ID);
     URL = item["URL"].String(URL);
@@ -68,7 +73,10 @@ void Application::parse_item(Json::Node item) {
 }
 
 void Application::parse_application(const Utils::SharedText& reply) {
-    parse_item(document_of(here(), reply)["value"].At(0));
+    const Json::Document document = document_of(here(), reply);
+    if (reply->empty()) return;
+    Json::Require(ProcessReporter(), here(), Section::Applications, document.Root(), {{"value", Json::Kind::Array}});
+    if (document["value"].Size() > 0) parse_item(document["value"].At(0));
 }
 
 void Application::parse_document(const Utils::SharedText& reply) {

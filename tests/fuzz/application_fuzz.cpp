@@ -17,8 +17,8 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
         try {
             (entry.*read)(reply);
             fuzz::Require(readable, "what is not JSON is refused");
-        } catch (const Utils::Error&) {
-            fuzz::Require(!readable, "any JSON is accepted");
+        } catch (const Utils::Error& error) {
+            fuzz::Require(!readable || error.code.starts_with("ERR_PARSE_"), "JSON is refused only for what it lacks");
         }
     }
     entry.parse_content(reply);

@@ -248,5 +248,19 @@ TEST_F(Applications, CopeWithOddReplies) {
     EXPECT_RAISES("ERR_TM1_NORESPONSE", Application().parse_content(nullptr));
 }
 
+TEST_F(Applications, RefuseAnEntryThatLacksWhatItIsKnownBy) {
+    for (const auto& [reply, code] : std::vector<std::pair<std::string, std::string>>{
+             {"{}", "ERR_PARSE_TOKENNOTFOUND"},
+             {R"({"value": {}})", "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
+             {R"({"value": [{"Name": "Sales", "ID": "Sales.view"}]})", "ERR_PARSE_TOKENNOTFOUND"},
+             {R"({"value": [{"@odata.type": "#ibm.tm1.api.v1.Folder", "Name": "Sales", "ID": 1}]})",
+              "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
+         }) {
+        server.Script(standin::Next("Name eq 'Sales'"), {.body = reply});
+        EXPECT_RAISES(code, ReadPath("Applications/Planning/Sales")) << reply;
+    }
+    EXPECT_EQ(ReadPath("Applications/Planning/Sales").ApplicationType, "ViewReference");
+}
+
 }  // namespace
 }  // namespace Vantrel::Qor::Objects
