@@ -87,7 +87,8 @@ public:
     /// As WriteView, but clears the cells.
     void ClearView(const std::shared_ptr<Definitions::ViewDefn>& defn);
 
-    /// Reads one cellset reply into the view. The reply's first cell belongs to row `options.Skip`.
+    /// Reads one cellset reply, with its axes and cells, into the view. The reply's first cell belongs to row
+    /// `options.Skip`. Raises for a reply without axes or cells, or whose cells are not those of the rows asked for.
     void parse(Definitions::ViewDefn& defn, const TM1API::Response& response, const QueryOptions& options);
 
     /// The columns of a writer's table. Writes the ResolvedFormula of the definition's mappings.
