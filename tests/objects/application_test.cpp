@@ -256,7 +256,7 @@ TEST_F(Applications, RefuseAnEntryThatLacksWhatItIsKnownBy) {
              {R"({"value": [{"@odata.type": "#ibm.tm1.api.v1.Folder", "Name": "Sales", "ID": 1}]})",
               "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
          }) {
-        server.Script(standin::Next("Name eq 'Sales'"), {.body = reply});
+        server.Script(standin::Next("eq 'sales'"), {.body = reply});
         EXPECT_RAISES(code, ReadPath("Applications/Planning/Sales")) << reply;
     }
     EXPECT_EQ(ReadPath("Applications/Planning/Sales").ApplicationType, "ViewReference");

@@ -372,7 +372,7 @@ TEST(ViewParse, DimensionsAreNamedByTheirDimensionAndKeepTheirHierarchy) {
         {"Hierarchies": [{"Name": "By Code", "Dimension": {"Name": "City"}}], "Tuples": [{"Members": [{"Name": "a"}]}]},
         {"Hierarchies": [{"Name": "R", "Dimension": {"Name": "R"}}], "Tuples": [{"Members": [{"Name": "r"}]}]},
         {"Hierarchies": [{"Name": "Plans", "Dimension": {"Name": "Version"}}],
-         "Tuples": [{"Members": [{"Name": "Actual"}]}]}], "Cells": [{"Value": 1}]})j");
+         "Tuples": [{"Members": [{"Name": "Actual"}]}]}], "Cells": [{"Ordinal": 0, "Value": 1}]})j");
     ASSERT_EQ(view->TitleDimensions.size(), 1);
     EXPECT_EQ(view->TitleDimensions[0]->DimName + "/" + view->TitleDimensions[0]->HierarchyName, "Version/Plans");
     ASSERT_EQ(view->ColumnDimensions.size(), 1);
