@@ -354,6 +354,23 @@ const Way kWays[] = {
              return false;
          });
      }},
+    {"NestedDeep",
+     {},
+     [](std::string& body) {
+         // The first array of the reply holds an array, which holds an array, two million deep.
+         static constexpr std::string_view kPlace = "\"nested here\"";
+         change_json(body, [](rapidjson::Document& json) {
+             for (auto& member : json.GetObject()) {
+                 if (!member.value.IsArray()) continue;
+                 member.value.SetString(kPlace.substr(1, kPlace.size() - 2).data(), kPlace.size() - 2);
+                 return true;
+             }
+             return false;
+         });
+         if (const std::size_t at = body.find(kPlace); at != std::string::npos) {
+             body.replace(at, kPlace.size(), std::string(2'000'000, '[') + std::string(2'000'000, ']'));
+         }
+     }},
     {"CutInAString",
      {},
      [](std::string& body) {
