@@ -71,8 +71,9 @@ private:
     // Fetching.
     const AttributeTable& LoadAttributes(TM1API::TM1ODataAPI& api);
     Utils::SharedText RequestElements(const std::string& subset, Fetch fetch, const QueryOptions& options) const;
-    /// Stores the reply's elements and returns their number. With `requested`, any other element is an error.
-    std::size_t parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested);
+    /// Stores the reply's elements and returns their number. With `requested`, any other element is an error, and so is
+    /// a reply without what `fetch` asked for.
+    std::size_t parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested, Fetch fetch);
     void fetch_missing(const Names& names, Fetch fetch);
     void fetch_batch(const Names& names, Fetch fetch, std::size_t number);
     void fetch_ancestors(Names names, Fetch fetch);

@@ -19,16 +19,22 @@ std::optional<std::string> parent_name(Json::Node element) {
     return name;
 }
 
-/// An element, or a parent or weight of one, that the cache could not place.
-void require_names(const Reporter& reporter, Json::Node elements, Json::Node weights) {
+/// What the request asked for and the cache could not do without: without its parents an element would be placed at
+/// the top, without its attributes it would have none, and without the weights every member would weigh the same.
+void require_members(const Reporter& reporter, Json::Node reply, bool attributes, bool weights) {
     const Site site = here("parse");
-    for (const Json::Node element : elements.Items()) {
-        Json::Require(reporter, site, Section::Cache, element, {{"Name", Json::Kind::String}});
+    for (const Json::Node element : reply["Elements"].Items()) {
+        Json::Require(reporter, site, Section::Cache, element,
+                      {{"Name", Json::Kind::String}, {"Parents", Json::Kind::Array}});
+        if (attributes) Json::Require(reporter, site, Section::Cache, element, {{"Attributes", Json::Kind::Object}});
         for (const Json::Node parent : element["Parents"].Items()) {
             Json::Require(reporter, site, Section::Cache, parent, {{"Name", Json::Kind::String}});
         }
     }
-    for (const Json::Node member : weights.Items()) {
+    if (!weights) return;
+    Json::Require(reporter, site, Section::Cache, reply, {{"Hierarchy", Json::Kind::Object}});
+    Json::Require(reporter, site, Section::Cache, reply["Hierarchy"], {{"Members", Json::Kind::Array}});
+    for (const Json::Node member : reply["Hierarchy"]["Members"].Items()) {
         Json::Require(reporter, site, Section::Cache, member,
                       {{"Name", Json::Kind::String}, {"Weight", Json::Kind::Number}});
     }
@@ -61,11 +67,11 @@ void MemberStore::LoadDimension(TM1API::TM1ODataAPI& api) {
         const std::size_t before = size();
         const auto requestStart = Platform::ClockMilliseconds();
         // The weights come for the whole hierarchy at once.
-        const auto reply =
-            RequestElements(subset.Name(), {.api = api, .attributes = true, .weights = batch == 0}, page);
+        const Fetch fetch{.api = api, .attributes = true, .weights = batch == 0};
+        const auto reply = RequestElements(subset.Name(), fetch, page);
         const double requestSeconds = Platform::SecondsSince(requestStart);
         const auto parseStart = Platform::ClockMilliseconds();
-        const std::size_t count = parse(reply, subset.Name(), nullptr);
+        const std::size_t count = parse(reply, subset.Name(), nullptr, fetch);
         const double parseSeconds = Platform::SecondsSince(parseStart);
         requestTotal += requestSeconds;
         parseTotal += parseSeconds;
@@ -118,7 +124,8 @@ Utils::SharedText MemberStore::RequestElements(const std::string& subset, Fetch 
     return fetch.api.get(TM1API::subset_path(_dimension, _hierarchy, subset, true) + expand);
 }
 
-std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested) {
+std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string& subset, const NameSet* requested,
+                               Fetch fetch) {
     if (Utils::GetStreamLength(reply) == 0) _reporter.Raise(here(), Section::Cache, "ERR_TM1_NORESPONSE");
     auto document = std::make_unique<const Json::Document>(*reply);
     const Json::Node elements = (*document)["Elements"];
@@ -130,7 +137,7 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
         _reporter.Raise(here(), Section::Cache, "ERR_PARSE_UNEXPECTEDTOKENTYPE", Utils::ReadStreamHead(reply),
                         "Elements", "Array");
     }
-    require_names(_reporter, elements, weights);
+    require_members(_reporter, document->Root(), fetch.attributes, fetch.weights);
     for (const Json::Node element : elements.Items()) {
         check_abort(Section::Cache);
         if (requested && !requested->contains(element["Name"].String())) {
@@ -196,7 +203,7 @@ void MemberStore::fetch_batch(const Names& names, Fetch fetch, std::size_t numbe
     TM1API::TempSubset subset(fetch.api, _dimension, _hierarchy, names);
     const Utils::SharedText reply = RequestElements(subset.Name(), fetch, {});
     const NameSet requested(names.begin(), names.end());
-    parse(reply, subset.Name(), &requested);
+    parse(reply, subset.Name(), &requested, fetch);
     for (const std::string& name : names) {
         if (find_element(name).Exists()) continue;
         _reporter.Raise(here("Load"), Section::Cache, "ERR_SUBSET_MEMBERNOTFOUND", "", name, subset.Name(), _dimension);

@@ -120,12 +120,17 @@ std::string element_selection(const SubsetDefn& defn, bool cached, Page page) {
     return text + ordering(defn) + ")";
 }
 
-/// A cache supplies neither the subset's depth nor the weight of a nested member, which depends on its parent.
+/// A cache does not supply the weight of a nested member, which depends on its parent.
+bool asks_weights(const SubsetDefn& defn, bool cached) {
+    return defn.DisplayWeight && (!cached || !defn.BreakHierarchy);
+}
+
+/// Nor does it supply the subset's depth.
 std::string hierarchy_selection(const SubsetDefn& defn, bool cached) {
     std::vector<std::string> items;
     if (defn.DisplayDepth || defn.IncludeHierarchy) items.emplace_back("Levels");
     if (!cached && !defn.Attributes.empty()) items.emplace_back("ElementAttributes");
-    if (defn.DisplayWeight && (!cached || !defn.BreakHierarchy)) {
+    if (asks_weights(defn, cached)) {
         items.push_back(Utils::format("Members($select=Weight,Name;$expand=Parent($select=Name)%s)", ordering(defn)));
     }
     return items.empty() ? "" : ",Hierarchy($expand=" + Utils::Join(items, ",") + ")";
@@ -197,9 +202,10 @@ void Subset::read_pages(const SubsetDefn& defn, const QueryOptions& options, boo
         if (batch != 0) check_abort(section);
         const Page page{.top = tighter(batch, wanted == 0 ? 0 : wanted - read), .skip = options.Skip + read};
         std::string selection = element_selection(defn, cached, page);
+        const bool weighs = read == 0 && asks_weights(defn, cached && !options.ExpandHierarchy);
         if (read == 0) selection += hierarchy_selection(defn, cached && !options.ExpandHierarchy);
 
-        const std::size_t count = parser.parse(API->get(subset + selection));
+        const std::size_t count = parser.parse(API->get(subset + selection), weighs);
         reporter.Write(here("get_subset"), Level::Debug, section, "", "%s", DimensionName);
         read += count;
         if (batch == 0 || count != page.top || read == wanted) break;

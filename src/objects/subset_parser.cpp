@@ -39,11 +39,16 @@ void sort(MemberList& members, SortDirectionType direction) {
 SubsetParser::SubsetParser(Subset& subset, const Definitions::SubsetDefn& defn, const QueryOptions& options)
     : _subset(subset), _defn(defn), _keepByName(options.ExpandHierarchy && defn.BreakHierarchy) {}
 
-std::size_t SubsetParser::parse(const Utils::SharedText& reply) {
+std::size_t SubsetParser::parse(const Utils::SharedText& reply, bool weighs) {
     const Reporter reporter = ProcessReporter();
     if (!reply || reply->empty()) reporter.Raise(here(), Section::Subsets, "ERR_TM1_NORESPONSE");
     const Json::Document document(*reply);
     if (!document.IsValid()) reporter.Raise(here(), Section::ServerResponses, "ERR_TM1_INVALIDRESPONSE", *reply);
+    if (weighs) {
+        // Without them every member would weigh the same.
+        Json::Require(reporter, here(), Section::Subsets, document.Root(), {{"Hierarchy", Json::Kind::Object}});
+        Json::Require(reporter, here(), Section::Subsets, document["Hierarchy"], {{"Members", Json::Kind::Array}});
+    }
 
     parse_hierarchy(document["Hierarchy"]);
 

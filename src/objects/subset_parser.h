@@ -17,8 +17,8 @@ class SubsetParser {
 public:
     SubsetParser(Subset& subset, const Definitions::SubsetDefn& defn, const QueryOptions& options);
 
-    /// Adds the elements of one reply, and returns their number.
-    std::size_t parse(const Utils::SharedText& reply);
+    /// Adds the elements of one reply, and returns their number. A reply to a request for the weights must hold them.
+    std::size_t parse(const Utils::SharedText& reply, bool weighs = false);
 
     /// Puts the members, and those nested under each, in the definition's order.
     void Sort();

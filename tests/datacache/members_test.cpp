@@ -268,15 +268,23 @@ TEST_F(MembersTest, AReplyThatDoesNotHoldTheRequestedElementsIsAnError) {
     for (const auto& [reply, code] : std::vector<std::pair<std::string, std::string>>{
              {"<html>", "ERR_PARSE_TOKENNOTFOUND"},
              {R"({"Elements": {}})", "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
-             {R"({"Elements": []})", "ERR_SUBSET_MEMBERNOTFOUND"},
+             {R"({"Elements": [], "Hierarchy": {"Members": []}})", "ERR_SUBSET_MEMBERNOTFOUND"},
              {R"({"Elements": [{"Name": "Belgium"}, 7]})", "ERR_PARSE_TOKENNOTFOUND"},
+             // Without its parents it would stand at the top, without its attributes it would have none.
+             {R"({"Elements": [{"Name": "Belgium", "Attributes": {}}]})", "ERR_PARSE_TOKENNOTFOUND"},
+             {R"({"Elements": [{"Name": "Belgium", "Parents": []}]})", "ERR_PARSE_TOKENNOTFOUND"},
+             {R"({"Elements": [{"Name": "Belgium", "Parents": {}, "Attributes": {}}]})",
+              "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
+             // Without the weights asked for, every member would weigh the same.
+             {R"({"Elements": [{"Name": "Belgium", "Parents": [], "Attributes": {}}]})", "ERR_PARSE_TOKENNOTFOUND"},
          }) {
         server.Script(standin::Next("?$expand=Elements($select=Name,Attributes"), {.body = reply});
         EXPECT_EQ(Testing::ErrorOf([&] { Read(defn); }).code, code) << reply;
     }
 
     server.Script(standin::Next("?$expand=Elements($select=Name,Attributes"),
-                  {.body = R"({"Elements": [{"Name": "Belgium", "Parents": [{"Name": "Belgium"}]}]})"});
+                  {.body = R"({"Elements": [{"Name": "Belgium", "Attributes": {}, "Parents": [{"Name": "Belgium"}]}],
+                                  "Hierarchy": {"Members": [{"Name": "Belgium", "Weight": 1}]}})"});
     EXPECT_EQ(Read(defn).at(0)->Hierarchy.size(), 4) << "an element that is its own parent";
 }
 

@@ -157,6 +157,20 @@ TEST_F(SubsetRead, AsksForTheHierarchyWithTheFirstPageOnly) {
                                             testing::EndsWith(";$top=2;$skip=2)")));
 }
 
+// Without the weights asked for, every member would weigh the same.
+TEST_F(SubsetRead, RefusesAReplyWithoutTheWeightsItAskedFor) {
+    const SubsetDefn weighed = with(stored, [](auto& d) { d.DisplayWeight = true; });
+    for (const auto& [body, code] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"Elements": [{"Name": "A"}]})", "ERR_PARSE_TOKENNOTFOUND"},
+             {R"({"Elements": [{"Name": "A"}], "Hierarchy": {}})", "ERR_PARSE_TOKENNOTFOUND"},
+             {R"({"Elements": [{"Name": "A"}], "Hierarchy": {"Members": {}}})", "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
+         }) {
+        server.Script(standin::Next("$expand=Elements"), {.body = body});
+        EXPECT_RAISES(code, Read(weighed)) << body;
+    }
+    EXPECT_EQ(outline(Read(weighed).Members), "b*1 A*-1 c*1");
+}
+
 TEST_F(SubsetRead, ReachesElementsWithAwkwardNames) {
     server.AddDimension(kAwkwardName)
         .Alternate(kAwkwardName + "2")
