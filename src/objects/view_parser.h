@@ -36,6 +36,9 @@ private:
     void parse_row_dimensions(Json::Node axis);
     void parse_column_dimensions(Json::Node axis);
     void build_column_names();
+    /// The members of the tuple at `position` of its axis; raises unless it has one for each of the axis's
+    /// `dimensions` and, if it is numbered, is numbered by its position.
+    Json::Node tuple_members(Json::Node tuple, std::size_t position, std::size_t dimensions) const;
     /// The member at `position` of a tuple's members; raises unless it has its name.
     Json::Node named_member(Json::Node members, std::size_t position) const;
     /// Puts the reply's cells in the order of their ordinals.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "definitions/mdx.h"
@@ -171,6 +172,18 @@ bool ViewParser::second_axis_is_rows(Json::Node axes) const {
     return _defn.ViewType == ViewType::MDX ? Definitions::HasRowAxis(_defn.MDX) : stored_view_has_rows(_view, _defn);
 }
 
+Json::Node ViewParser::tuple_members(Json::Node tuple, std::size_t position, std::size_t dimensions) const {
+    // Cells are placed by their ordinals, so a tuple out of its place would give them the members of another.
+    const Json::Node ordinal = tuple["Ordinal"];
+    if (ordinal.Exists() && ordinal.Uint64(std::numeric_limits<std::uint64_t>::max()) != position) {
+        RaiseInconsistent(kViewSource(), Utils::format("Tuple %u of an axis is numbered as another.", position));
+    }
+    // A missing member would move those of all later tuples by one.
+    const Json::Node listed = tuple["Members"];
+    if (listed.Size() < dimensions) RaiseInconsistent(kViewSource());
+    return listed;
+}
+
 Json::Node ViewParser::named_member(Json::Node members, std::size_t position) const {
     const Json::Node member = members.At(position);
     Json::Require(_reporter, kViewSource("parse"), Section::Views, member, {{"Name", Json::Kind::String}});
@@ -200,9 +213,9 @@ void ViewParser::parse_title_dimensions(Json::Node axis) {
     for (std::size_t position = 0; position < dimensions.size(); ++position) {
         ViewTitleDimension& dimension = *dimensions[position];
         const SubsetDefn* entry = find_entry(_defn.Titles, dimension);
-        for (const Json::Node tuple : axis["Tuples"].Items()) {
-            const Json::Node member = tuple["Members"].At(position);
-            if (!member.Exists()) continue;
+        const Json::Node tuples = axis["Tuples"];
+        for (std::size_t index = 0; index < tuples.Size(); ++index) {
+            const Json::Node member = named_member(tuple_members(tuples.At(index), index, dimensions.size()), position);
             dimension.Member = std::make_shared<ViewTitleMember>();
             dimension.Member->parse(entry ? *entry : plain, member);
         }
@@ -225,11 +238,9 @@ void ViewParser::parse_row_dimensions(Json::Node axis) {
     }
     if (!tuples.IsArray()) return;
 
-    for (const Json::Node tuple : tuples.Items()) {
+    for (std::size_t row = 0; row < tuples.Size(); ++row) {
         _view.check_abort(Section::Views);
-        const Json::Node listed = tuple["Members"];
-        // A missing member would move those of all later rows up by one.
-        if (listed.Size() < dimensions.size()) RaiseInconsistent(kViewSource());
+        const Json::Node listed = tuple_members(tuples.At(row), row, dimensions.size());
         for (std::size_t position = 0; position < dimensions.size(); ++position) {
             dimensions[position]->Members.push_back(members[position].Get(named_member(listed, position)));
         }
@@ -254,10 +265,9 @@ void ViewParser::parse_column_dimensions(Json::Node axis) {
     for (std::size_t position = 0; position < dimensions.size(); ++position) {
         members.emplace_back(*dimensions[position], position < subsets.size() ? subsets[position].get() : nullptr);
     }
-    for (const Json::Node tuple : axis["Tuples"].Items()) {
-        // A column left out would move the cells of all later ones.
-        const Json::Node listed = tuple["Members"];
-        if (listed.Size() < dimensions.size()) RaiseInconsistent(kViewSource());
+    const Json::Node tuples = axis["Tuples"];
+    for (std::size_t index = 0; index < tuples.Size(); ++index) {
+        const Json::Node listed = tuple_members(tuples.At(index), index, dimensions.size());
         ViewColumn& column = *_view.Columns.emplace_back(std::make_shared<ViewColumn>());
         column.Source = ViewColumnSourceType::ColumnDimension;
         for (std::size_t position = 0; position < dimensions.size(); ++position) {

@@ -422,6 +422,13 @@ TEST(ViewParse, BadRepliesGiveAClearError) {
         {cellset(kRow, R"j({"Ordinal": 0}, {"Ordinal": "1"})j"), "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
         {cellset(kRow, R"j({"Ordinal": 0}, 7)j"), "ERR_PARSE_TOKENNOTFOUND"},
         {cellset(R"j({"Members": []},)j" + kRow, numbered({"", "", "", ""})), "ERR_VIEW_INCONSISTENT"},
+        // Rows or columns out of the order of their ordinals would take the cells of others.
+        {cellset(R"j({"Ordinal": 1, "Members": [{"Name": "r"}]}, {"Ordinal": 0, "Members": [{"Name": "s"}]})j",
+                 numbered({"", "", "", ""})),
+         "ERR_VIEW_INCONSISTENT"},
+        {R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Ordinal": 0, "Members": [{"Name": "a"}]},
+            {"Ordinal": "1", "Members": [{"Name": "b"}]}]}], "Cells": [{"Ordinal": 0}, {"Ordinal": 1}]})j",
+         "ERR_VIEW_INCONSISTENT"},
     };
     for (const auto& test : cases) EXPECT_RAISES(test.second, parse(test.first)) << test.first;
 }
