@@ -54,9 +54,8 @@ void TM1ODataAPI::ProcessDelete(const std::string& process) {
 
 std::vector<std::string> TM1ODataAPI::ProcessChoresGet(const std::string& process) {
     require(process, here(), Section::Processes, "ERR_PROCESS_NOTSPECIFIED");
-    return read_names(
-        _reporter,
-        get_listing(Path("Chores?$filter=Tasks/any(t:") + name_matches("t/Process/Name", process) + ")")["value"]);
+    return read_names(_reporter, get_listing(Path("Chores?$filter=Tasks/any(t:") +
+                                             name_matches("t/Process/Name", process) + ")")["value"]);
 }
 
 }  // namespace Vantrel::Qor::TM1API

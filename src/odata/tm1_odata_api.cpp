@@ -1,9 +1,8 @@
 #include "odata/tm1_odata_api.h"
 
-#include "foundation/json_needs.h"
-
 #include <stdexcept>
 
+#include "foundation/json_needs.h"
 #include "odata/data_request.h"
 #include "odata/masking.h"
 #include "odata/session.h"

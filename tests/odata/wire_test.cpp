@@ -1,4 +1,5 @@
 #include <set>
+
 #include "client_fixture.h"
 
 namespace Vantrel::Qor::TM1API {
