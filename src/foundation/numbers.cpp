@@ -1,5 +1,7 @@
 #include "foundation/numbers.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -37,25 +39,21 @@ void AppendJsonNumber(std::string& out, double number) {
         out += "null";
         return;
     }
-    // "-d.ddde+x": the digits, and where the decimal point goes among them. Stack buffers only: this writes every
-    // number of an answer.
-    char buffer[32];
-    const std::string_view scientific(
-        buffer, std::to_chars(buffer, std::end(buffer), number, std::chars_format::scientific).ptr);
-    const std::size_t exponentAt = scientific.find('e');
-    char digitBuffer[32];
-    std::size_t length = 0;
-    for (const char c : scientific.substr(0, exponentAt)) {
-        if (c >= '0' && c <= '9') digitBuffer[length++] = c;
-    }
-    const std::string_view digits(digitBuffer, length);
-    int point = 0;
-    std::from_chars(scientific.data() + exponentAt + (scientific[exponentAt + 1] == '+' ? 2 : 1),
-                    scientific.data() + scientific.size(), point);
-    ++point;
-    const auto count = static_cast<int>(length);
-
     if (std::signbit(number)) out += '-';
+    if (number == 0) {
+        out += "0.0";
+        return;
+    }
+    // The shortest digits, without trailing zeros, and where the decimal point goes among them. Stack buffers only:
+    // this writes every number of an answer.
+    auto [significand, exponent] = fmt::detail::dragonbox::to_decimal(std::fabs(number));
+    for (; significand % 10 == 0; significand /= 10) ++exponent;
+    char digitBuffer[24];
+    const std::string_view digits(digitBuffer,
+                                  std::to_chars(digitBuffer, std::end(digitBuffer), significand).ptr - digitBuffer);
+    const auto count = static_cast<int>(digits.size());
+    const int point = exponent + count;
+
     if (count <= point && point <= 21) {
         out.append(digits).append(static_cast<std::size_t>(point - count), '0').append(".0");
     } else if (0 < point && point <= 21) {
@@ -66,9 +64,9 @@ void AppendJsonNumber(std::string& out, double number) {
         out.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
     } else {
         out += digits[0];
-        if (length > 1) out.append(".").append(digits.substr(1));
-        char exponent[8];
-        out.append("e").append(exponent, std::to_chars(exponent, std::end(exponent), point - 1).ptr);
+        if (count > 1) out.append(".").append(digits.substr(1));
+        char power[8];
+        out.append("e").append(power, std::to_chars(power, std::end(power), point - 1).ptr);
     }
 }
 
