@@ -78,7 +78,9 @@ void configure(Handle& handle) {
 }  // namespace
 
 Handle::Handle(DatabaseClient owner) : client(std::move(owner)) {
-    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // A connection and its statements belong to one thread at a time, so SQLite need not lock it for every call: that
+    // took a tenth of the time that reading a table back cost.
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     sqlite3* opened = nullptr;
     const int result = sqlite3_open_v2(client.DatabaseFile().c_str(), &opened, kFlags, nullptr);
     db.reset(opened);
