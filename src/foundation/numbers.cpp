@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -39,35 +40,45 @@ void AppendJsonNumber(std::string& out, double number) {
         out += "null";
         return;
     }
-    if (std::signbit(number)) out += '-';
+    // Laid out in a stack buffer and appended at once: this writes every number of an answer. At most a sign, 21
+    // digits or "0." with 5 zeros and 17 digits, and ".0" or an exponent.
+    char text[40];
+    char* end = text;
+    if (std::signbit(number)) *end++ = '-';
     if (number == 0) {
-        out += "0.0";
+        out.append(text, end - text).append("0.0");
         return;
     }
-    // The shortest digits, without trailing zeros, and where the decimal point goes among them. Stack buffers only:
-    // this writes every number of an answer.
+    // The shortest digits, without trailing zeros, and where the decimal point goes among them.
     auto [significand, exponent] = fmt::detail::dragonbox::to_decimal(std::fabs(number));
     for (; significand % 10 == 0; significand /= 10) ++exponent;
-    char digitBuffer[24];
-    const std::string_view digits(digitBuffer,
-                                  std::to_chars(digitBuffer, std::end(digitBuffer), significand).ptr - digitBuffer);
-    const auto count = static_cast<int>(digits.size());
+    char digits[24];
+    const auto count = static_cast<int>(std::to_chars(digits, std::end(digits), significand).ptr - digits);
     const int point = exponent + count;
+    const auto put = [&](const char* from, int length) { end = std::copy(from, from + length, end); };
 
     if (count <= point && point <= 21) {
-        out.append(digits).append(static_cast<std::size_t>(point - count), '0').append(".0");
+        put(digits, count);
+        end = std::fill_n(end, point - count, '0');
+        put(".0", 2);
     } else if (0 < point && point <= 21) {
-        out.append(digits.substr(0, static_cast<std::size_t>(point)))
-            .append(".")
-            .append(digits.substr(static_cast<std::size_t>(point)));
+        put(digits, point);
+        *end++ = '.';
+        put(digits + point, count - point);
     } else if (-6 < point && point <= 0) {
-        out.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
+        put("0.", 2);
+        end = std::fill_n(end, -point, '0');
+        put(digits, count);
     } else {
-        out += digits[0];
-        if (count > 1) out.append(".").append(digits.substr(1));
-        char power[8];
-        out.append("e").append(power, std::to_chars(power, std::end(power), point - 1).ptr);
+        *end++ = digits[0];
+        if (count > 1) {
+            *end++ = '.';
+            put(digits + 1, count - 1);
+        }
+        *end++ = 'e';
+        end = std::to_chars(end, std::end(text), point - 1).ptr;
     }
+    out.append(text, end - text);
 }
 
 std::string JsonNumberText(double number) {

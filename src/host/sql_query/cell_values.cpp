@@ -3,6 +3,7 @@
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,8 +25,12 @@ constexpr std::string_view kRuleError = "#N/A";
 
 /// The length of the longest start of the text that is UTF-8.
 std::size_t valid_length(std::string_view text) {
-    rapidjson::MemoryStream bytes(text.data(), text.size());
-    for (std::size_t at = 0; at < text.size(); at = bytes.Tell()) {
+    // ASCII needs no decoding, and most texts are nothing else.
+    const auto start = static_cast<std::size_t>(
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+        text.begin());
+    rapidjson::MemoryStream bytes(text.data() + start, text.size() - start);
+    for (std::size_t at = start; at < text.size(); at = start + bytes.Tell()) {
         unsigned character = 0;
         if (!rapidjson::UTF8<>::Decode(bytes, &character)) return at;
     }
