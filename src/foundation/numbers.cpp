@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "foundation/strings.h"
@@ -40,9 +41,10 @@ void AppendJsonNumber(std::string& out, double number) {
         out += "null";
         return;
     }
-    // Laid out in a stack buffer and appended at once: this writes every number of an answer. At most a sign, 21
-    // digits or "0." with 5 zeros and 17 digits, and ".0" or an exponent.
-    char text[40];
+    // Laid out in a stack buffer and appended at once: this writes every number of an answer. The longest layout is a
+    // sign, "0.", 5 zeros and 17 digits; the buffers leave room for copying a whole run of digits each time.
+    constexpr std::size_t kRun = 24;
+    char text[64];
     char* end = text;
     if (std::signbit(number)) *end++ = '-';
     if (number == 0) {
@@ -52,21 +54,27 @@ void AppendJsonNumber(std::string& out, double number) {
     // The shortest digits, without trailing zeros, and where the decimal point goes among them.
     auto [significand, exponent] = fmt::detail::dragonbox::to_decimal(std::fabs(number));
     for (; significand % 10 == 0; significand /= 10) ++exponent;
-    char digits[24];
-    const auto count = static_cast<int>(std::to_chars(digits, std::end(digits), significand).ptr - digits);
+    char digits[2 * kRun];
+    const auto count = static_cast<int>(std::to_chars(digits, digits + kRun, significand).ptr - digits);
     const int point = exponent + count;
-    const auto put = [&](const char* from, int length) { end = std::copy(from, from + length, end); };
+    // Copies a whole run, which the compiler makes a few moves, and keeps `length` characters of it.
+    const auto put = [&](const char* from, int length) {
+        std::memcpy(end, from, kRun);
+        end += length;
+    };
 
     if (count <= point && point <= 21) {
         put(digits, count);
         end = std::fill_n(end, point - count, '0');
-        put(".0", 2);
+        *end++ = '.';
+        *end++ = '0';
     } else if (0 < point && point <= 21) {
         put(digits, point);
         *end++ = '.';
         put(digits + point, count - point);
     } else if (-6 < point && point <= 0) {
-        put("0.", 2);
+        *end++ = '0';
+        *end++ = '.';
         end = std::fill_n(end, -point, '0');
         put(digits, count);
     } else {
