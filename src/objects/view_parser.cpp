@@ -114,13 +114,14 @@ void ViewParser::order_cells(Json::Document& reply, const QueryOptions& options)
         RaiseInconsistent(site, Utils::format("The reply holds %u cells in place of %u.", cells.Size(), count));
     }
 
-    std::vector<std::size_t> places(count);
+    // The places are kept only from the first cell that is out of order on: a reply in order needs none.
+    std::vector<std::size_t> places;
     std::vector<bool> taken(count);
-    bool inOrder = true;
     for (std::size_t index = 0; index < count; ++index) {
         const Json::Node cell = cells.At(index);
-        Json::Require(_reporter, site, Section::Views, cell, {{"Ordinal", Json::Kind::Number}});
-        const std::uint64_t ordinal = cell["Ordinal"].Uint64(std::numeric_limits<std::uint64_t>::max());
+        const Json::Node number = cell["Ordinal"];
+        if (!number.IsNumber()) Json::Require(_reporter, site, Section::Views, cell, {{"Ordinal", Json::Kind::Number}});
+        const std::uint64_t ordinal = number.Uint64(std::numeric_limits<std::uint64_t>::max());
         const std::uint64_t place = ordinal - first;
         if (ordinal < first || place >= count || taken[place]) {
             RaiseInconsistent(site, Utils::format("The reply holds cell %u more than once, or out of the range from "
@@ -128,10 +129,13 @@ void ViewParser::order_cells(Json::Document& reply, const QueryOptions& options)
                                                   ordinal, first, first + count - 1));
         }
         taken[place] = true;
-        places[index] = place;
-        inOrder &= place == index;
+        if (places.empty() && place != index) {
+            places.resize(count);
+            for (std::size_t earlier = 0; earlier < index; ++earlier) places[earlier] = earlier;
+        }
+        if (!places.empty()) places[index] = place;
     }
-    if (!inOrder) reply.Reorder(cells, places);
+    if (!places.empty()) reply.Reorder(cells, places);
 }
 
 void ViewParser::parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const {

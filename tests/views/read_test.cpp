@@ -381,10 +381,13 @@ TEST(ViewParse, DimensionsAreNamedByTheirDimensionAndKeepTheirHierarchy) {
 }
 
 TEST(ViewParse, CellsGoWhereTheirOrdinalsSay) {
-    const auto view = parse(cellset(kRow + "," + kRow,
-                                    R"j({"Ordinal": 3, "Value": 4}, {"Ordinal": 0, "Value": 1},
-                                        {"Ordinal": 2, "Value": 3}, {"Ordinal": 1, "Value": 2})j"));
-    EXPECT_THAT(RowsOf(*view), ElementsAre("r|1|2", "r|3|4"));
+    // Out of order from the first cell, and after cells in order.
+    for (const char* cells : {R"j({"Ordinal": 3, "Value": 4}, {"Ordinal": 0, "Value": 1},
+                                  {"Ordinal": 2, "Value": 3}, {"Ordinal": 1, "Value": 2})j",
+                              R"j({"Ordinal": 0, "Value": 1}, {"Ordinal": 3, "Value": 4},
+                                  {"Ordinal": 2, "Value": 3}, {"Ordinal": 1, "Value": 2})j"}) {
+        EXPECT_THAT(RowsOf(*parse(cellset(kRow + "," + kRow, cells))), ElementsAre("r|1|2", "r|3|4")) << cells;
+    }
 }
 
 TEST(ViewParse, AxisNumberedAsTheSlicerHoldsTheTitles) {
