@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t kTokenLength = 12;
 constexpr std::string_view kViewSuffix = "_view";
+constexpr std::string_view kLeaseMark = "-lease-";
 
 /// Letters in one case only, so that no file system takes two tokens for one.
 const std::string& process_token() {
@@ -33,11 +34,11 @@ bool is_token(std::string_view text) {
 }
 
 std::string lease_prefix(const std::string& file) {
-    return std::filesystem::path(file).filename().string() + "-lease-";
+    return std::filesystem::path(file).filename().string() + std::string(kLeaseMark);
 }
 
 std::string lease_of(const std::string& file, std::string_view token) {
-    return file + "-lease-" + std::string(token);
+    return file + std::string(kLeaseMark) + std::string(token);
 }
 
 bool is_writers_table(Sqlite::Handle& handle, const std::string& table) {
@@ -50,11 +51,7 @@ bool is_writers_table(Sqlite::Handle& handle, const std::string& table) {
 /// Whether the view reads tables that hold the rows of reads, and nothing else: a host may have named a view of its own
 /// like one of ours.
 bool is_writers_view(Sqlite::Handle& handle, const std::string& view) {
-    std::map<std::int64_t, std::string> tables;
-    const Sqlite::StatementPtr schema = handle.Compile("SELECT rootpage, tbl_name FROM sqlite_master");
-    while (handle.Step(schema.get())) {
-        tables.emplace(sqlite3_column_int64(schema.get(), 0), Sqlite::ColumnText(schema.get(), 1));
-    }
+    const std::map<std::int64_t, std::string> tables = Sqlite::TablesByRootPage(handle);
     enum Column { kOpcode = 1, kRootPage = 3 };
     bool readsTables = false;
     const Sqlite::StatementPtr program = handle.Compile("EXPLAIN SELECT * FROM " + QuoteSqlName(view));

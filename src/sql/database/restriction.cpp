@@ -131,7 +131,7 @@ public:
     /// Raises unless the statement reads only admitted tables.
     void RequireOnlyAdmittedTables(std::string_view sql) {
         enum Column { kOpcode = 1, kRootPage = 3, kDatabase = 4 };
-        const std::map<std::int64_t, std::string> tables = tables_by_root_page();
+        const std::map<std::int64_t, std::string> tables = TablesByRootPage(_handle);
         const StatementPtr program = _handle.Compile("EXPLAIN " + std::string(sql));
         while (_handle.Step(program.get())) {
             const std::string_view opcode = ColumnText(program.get(), kOpcode);
@@ -152,15 +152,6 @@ public:
     }
 
 private:
-    std::map<std::int64_t, std::string> tables_by_root_page() {
-        std::map<std::int64_t, std::string> tables;
-        const StatementPtr schema = _handle.Compile("select rootpage, tbl_name from sqlite_master");
-        while (_handle.Step(schema.get())) {
-            tables.emplace(sqlite3_column_int64(schema.get(), 0), ColumnText(schema.get(), 1));
-        }
-        return tables;
-    }
-
     Handle& _handle;
 };
 

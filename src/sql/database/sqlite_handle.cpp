@@ -155,4 +155,12 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     return "";
 }
 
+std::map<std::int64_t, std::string> TablesByRootPage(Handle& handle) {
+    std::map<std::int64_t, std::string> tables;
+    const StatementPtr schema = handle.Compile("SELECT rootpage, tbl_name FROM sqlite_master");
+    while (handle.Step(schema.get()))
+        tables.emplace(sqlite3_column_int64(schema.get(), 0), ColumnText(schema.get(), 1));
+    return tables;
+}
+
 }  // namespace Vantrel::Qor::Utils::Sqlite

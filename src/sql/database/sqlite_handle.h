@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,5 +104,8 @@ StatementPtr CompileRestricted(Handle& handle, std::string_view sql);
 
 /// Valid until the statement moves on.
 std::string_view ColumnText(sqlite3_stmt* statement, int column);
+
+/// The tables and views of the main database by their root pages, as the program of a statement opens them.
+std::map<std::int64_t, std::string> TablesByRootPage(Handle& handle);
 
 }  // namespace Vantrel::Qor::Utils::Sqlite
