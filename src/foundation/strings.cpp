@@ -51,6 +51,12 @@ bool SameServerName(std::string_view a, std::string_view b) {
     }
 }
 
+std::string ServerKey(std::string_view name) {
+    std::string key = ToLower(name);
+    std::erase(key, ' ');
+    return key;
+}
+
 std::string replaceString(std::string_view text, std::string_view search, std::string_view replacement) {
     if (search.empty()) return std::string(text);
     std::string out;

@@ -50,6 +50,8 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 /// Whether the server takes the two for one name: it ignores blanks and letter case.
 bool SameServerName(std::string_view a, std::string_view b);
+/// What the server compares of a name: the name without blanks, in lower case.
+std::string ServerKey(std::string_view name);
 
 /// Inserted text is not searched again; an empty search text replaces nothing.
 std::string replaceString(std::string_view text, std::string_view search, std::string_view replacement);

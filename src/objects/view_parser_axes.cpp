@@ -15,18 +15,13 @@ namespace {
 
 using Definitions::SubsetDefn;
 
-/// A name as the server compares it: without blanks and letter case.
-std::string server_key(std::string_view name) {
-    return Utils::ToLower(Utils::replaceString(name, " ", ""));
-}
-
 /// The definition's entry for a dimension of the reply, preferably for the same hierarchy; null when there is none.
 template <class Entry>
 const SubsetDefn* find_entry(const std::vector<Entry>& axis, const ViewDimension& dimension) {
     const SubsetDefn* found = nullptr;
     for (const SubsetDefn& entry : axis) {
-        if (server_key(entry.DimName) != server_key(dimension.DimName)) continue;
-        if (server_key(hierarchy_of(entry)) == server_key(dimension.HierarchyName)) return &entry;
+        if (!Utils::SameServerName(entry.DimName, dimension.DimName)) continue;
+        if (Utils::SameServerName(hierarchy_of(entry), dimension.HierarchyName)) return &entry;
         if (!found) found = &entry;
     }
     return found;

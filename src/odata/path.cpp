@@ -98,9 +98,7 @@ Path contents_path(std::string_view applicationPath) {
 }
 
 Path name_matches(std::string_view property, std::string_view name) {
-    std::string key = Utils::ToLower(name);
-    std::erase(key, ' ');
-    return Path("replace(tolower(") + property + "),' ','') eq " + path("'%s'", key);
+    return Path("replace(tolower(") + property + "),' ','') eq " + path("'%s'", Utils::ServerKey(name));
 }
 
 std::string fill_bind_path(std::string_view pattern, std::initializer_list<std::string_view> names) {

@@ -58,7 +58,7 @@ MemberSelection MemberSelection::OfMembers(std::vector<std::string> names) {
     std::unordered_set<std::string> seen;
     for (std::string& name : names) {
         // To the server, names that differ in blanks and letter case are one member.
-        if (Utils::trim(name).empty() || !seen.insert(KeyOf(name)).second) continue;
+        if (Utils::trim(name).empty() || !seen.insert(Utils::ServerKey(name)).second) continue;
         selection.members.push_back(std::move(name));
     }
     return selection;
@@ -72,10 +72,6 @@ MemberSelection MemberSelection::OfNames(const QorDimensionDefn& dimension, cons
         sets.push_back("TM1FILTERBYPATTERN(" + all + ", " + Definitions::TextMdx(name) + ")");
     }
     return {.method = MemberSelectionMethod::MDX, .value = "Distinct({" + Utils::Join(sets, ",") + "})"};
-}
-
-std::string MemberSelection::KeyOf(const std::string& name) {
-    return Utils::ToLower(replaceString(name, " ", ""));
 }
 
 MemberSelection MemberSelection::OfAll(const QorDimensionDefn& dimension) {

@@ -32,8 +32,6 @@ struct MemberSelection {
     /// takes "*" and "?" in a name as wildcards.
     static MemberSelection OfNames(const QorObjects::QorDimensionDefn& dimension,
                                    const std::vector<std::string>& names);
-    /// What the server compares of two names.
-    static std::string KeyOf(const std::string& name);
     /// All members of the dimension's hierarchy, each once.
     static MemberSelection OfAll(const QorObjects::QorDimensionDefn& dimension);
 

@@ -249,8 +249,8 @@ private:
         static_cast<TM1DimensionDefn&>(all) = dimension;
         Utility::Dimension::AssignMemberSelection(all, MemberSelection::OfAll(dimension));
         std::unordered_set<std::string> known;
-        for (const std::string& name : _readMembers(all)) known.insert(MemberSelection::KeyOf(name));
-        std::erase_if(names, [&](const std::string& name) { return !known.contains(MemberSelection::KeyOf(name)); });
+        for (const std::string& name : _readMembers(all)) known.insert(Utils::ServerKey(name));
+        std::erase_if(names, [&](const std::string& name) { return !known.contains(Utils::ServerKey(name)); });
         // An empty set of the hierarchy: a set without one would leave the dimension's column out of the read.
         if (names.empty())
             return {.method = MemberSelectionMethod::MDX,
