@@ -102,7 +102,7 @@ bool rewrite(const Descriptor& file, std::string_view content) {
 // For a folder that may not be written to. Room for the longer content is taken first, so that writing should not
 // fail; should it all the same, the old content is put back.
 std::error_code write_in_place(const std::string& path, std::string_view content) {
-    const Descriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+    const Descriptor file = open_file(path, Access::ReadWrite);
     if (!file.IsOpen()) return last_error();
     if (flock(file.Number(), LOCK_EX | LOCK_NB) != 0) return last_error();
     const std::optional<std::string> old = read_all(file);
