@@ -55,6 +55,69 @@ private:
     std::vector<std::string_view> _shared;
 };
 
+/// Hands the items of the root's first member named `apart` to `items` when it is an array, and all else to the
+/// document, where that member stays as an empty array.
+class Apart {
+public:
+    using Size = rapidjson::SizeType;
+
+    Apart(SharedKeys& document, std::string_view apart, ItemEvents& items)
+        : _document(document), _apart(apart), _items(items) {}
+
+    bool Null() { return inside() ? _items.Null() : value() && _document.Null(); }
+    bool Bool(bool flag) { return inside() ? _items.Bool(flag) : value() && _document.Bool(flag); }
+    bool Int64(std::int64_t number) { return inside() ? _items.Int64(number) : value() && _document.Int64(number); }
+    bool Uint64(std::uint64_t number) { return inside() ? _items.Uint64(number) : value() && _document.Uint64(number); }
+    bool Double(double number) { return inside() ? _items.Double(number) : value() && _document.Double(number); }
+    bool String(const char* text, Size length, bool copy) {
+        if (inside()) return _items.String({text, length});
+        return value() && _document.String(text, length, copy);
+    }
+    bool Key(const char* text, Size length, bool copy) {
+        if (inside()) return _items.Key({text, length});
+        if (_depth == 1 && !_found && std::string_view(text, length) == _apart) _found = _next = true;
+        return _document.Key(text, length, copy);
+    }
+    bool StartObject() {
+        if (inside()) return ++_level, _items.StartObject();
+        return value() && (++_depth, _document.StartObject());
+    }
+    bool EndObject(Size members) {
+        if (inside()) return --_level, _items.EndObject();
+        return --_depth, _document.EndObject(members);
+    }
+    bool StartArray() {
+        if (inside()) return ++_level, _items.StartArray();
+        if (_next) {
+            _next = false;
+            _splitting = true;
+            return _document.StartArray();
+        }
+        return ++_depth, _document.StartArray();
+    }
+    bool EndArray(Size items) {
+        if (!inside()) return --_depth, _document.EndArray(items);
+        if (_level > 0) return --_level, _items.EndArray();
+        _splitting = false;
+        return _document.EndArray(0);
+    }
+
+private:
+    bool inside() const { return _splitting; }
+    /// A value other than an array ends the wait for the member's array.
+    bool value() { return _next = false, true; }
+
+    SharedKeys& _document;
+    const std::string_view _apart;
+    ItemEvents& _items;
+    std::size_t _depth = 0;
+    /// The depth inside the array that is split off.
+    std::size_t _level = 0;
+    bool _found = false;
+    bool _next = false;
+    bool _splitting = false;
+};
+
 }  // namespace
 
 Node Node::Named(std::string_view name) const {
@@ -75,13 +138,16 @@ bool Document::Parse(const std::string& text) {
     return IsValid();
 }
 
-void Document::Reorder(Node array, const std::vector<std::size_t>& places) {
-    if (!array.IsArray() || places.size() != array.Size()) return;
-    // Moving a value takes no copy, however deep it is.
-    auto& items = const_cast<rapidjson::Value&>(*array._value);
-    std::vector<rapidjson::Value> moved(places.size());
-    for (rapidjson::SizeType index = 0; index < places.size(); ++index) moved[places[index]] = std::move(items[index]);
-    for (rapidjson::SizeType index = 0; index < places.size(); ++index) items[index] = std::move(moved[index]);
+bool Document::Parse(const std::string& text, std::string_view apart, ItemEvents& items) {
+    rapidjson::Document parsed;
+    auto read = [&](rapidjson::Document& handler) {
+        SharedKeys keys(handler);
+        Apart split(keys, apart, items);
+        _result = ReadEvents(text, split);
+        return IsValid();
+    };
+    _document.Swap(parsed.Populate(read));
+    return IsValid();
 }
 
 std::string Document::ErrorText() const {

@@ -76,8 +76,6 @@ public:
     std::uint64_t Uint64(std::uint64_t fallback = 0) const { return IsUint64() ? _value->GetUint64() : fallback; }
 
 private:
-    friend class Document;
-
     static std::string_view view(const rapidjson::Value& text) { return {text.GetString(), text.GetStringLength()}; }
     static Node wrap(const rapidjson::Value& item) { return Node(item); }
     static std::pair<std::string_view, Node> wrap(const rapidjson::Value::Member& member) {
@@ -87,6 +85,29 @@ private:
     const rapidjson::Value* _value = nullptr;
 };
 
+/// Takes the events of the items of one array while a text is parsed, in place of a Document. Each call returns false
+/// to stop the parse.
+class ItemEvents {
+public:
+    using Size = rapidjson::SizeType;
+
+    virtual ~ItemEvents() = default;
+
+    virtual bool Null() = 0;
+    virtual bool Bool(bool value) = 0;
+    virtual bool Int64(std::int64_t value) = 0;
+    /// Only for a number above the largest Int64.
+    virtual bool Uint64(std::uint64_t value) = 0;
+    virtual bool Double(double value) = 0;
+    /// The text lives only as long as the call.
+    virtual bool String(std::string_view text) = 0;
+    virtual bool Key(std::string_view name) = 0;
+    virtual bool StartObject() = 0;
+    virtual bool EndObject() = 0;
+    virtual bool StartArray() = 0;
+    virtual bool EndArray() = 0;
+};
+
 /// A parsed JSON text, independent of that text. Parsing does not recurse and does not round. The depth is unbounded:
 /// code that recurses over nodes must bound it.
 class Document {
@@ -94,12 +115,12 @@ public:
     Document() = default;
     explicit Document(const std::string& text) { Parse(text); }
 
-    /// Moves item i of `array`, an array of this document, to place `places[i]`; `places` must be a permutation of the
-    /// array's indices. Nodes inside the array then point at other items.
-    void Reorder(Node array, const std::vector<std::size_t>& places);
-
     /// Replaces the content; false when the text is not JSON.
     bool Parse(const std::string& text);
+    /// The same, but the items of the root object's first member named `apart`, if it is an array, go to `items` as
+    /// they are parsed and are not kept: the member stays, as an empty array. For a large array whose items are read
+    /// once, which then never take room as a tree.
+    bool Parse(const std::string& text, std::string_view apart, ItemEvents& items);
 
     bool IsValid() const { return !_result.IsError(); }
 

@@ -28,11 +28,15 @@ bool is(Node value, Kind kind) {
 
 void Require(const Reporter& reporter, const Site& site, Section section, Node node,
              std::initializer_list<Need> needs) {
-    for (const auto& [name, kind] : needs) {
-        const Node value = node[name];
-        if (!value.Exists()) reporter.Raise(site, section, "ERR_PARSE_TOKENNOTFOUND", name, name);
-        if (!is(value, kind)) raise_unexpected(reporter, site, section, name, kind);
+    for (const Need& need : needs) {
+        const Node value = node[need.name];
+        if (!value.Exists() || !is(value, need.kind)) RaiseUnmet(reporter, site, section, need, value.Exists());
     }
+}
+
+void RaiseUnmet(const Reporter& reporter, const Site& site, Section section, Need need, bool present) {
+    if (!present) reporter.Raise(site, section, "ERR_PARSE_TOKENNOTFOUND", need.name, need.name);
+    raise_unexpected(reporter, site, section, need.name, need.kind);
 }
 
 void RequireObjects(const Reporter& reporter, const Site& site, Section section, Node array, std::string_view name) {

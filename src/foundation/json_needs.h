@@ -21,6 +21,9 @@ struct Need {
 /// for one that holds another kind of value (null included). The member's name is the details of either.
 void Require(const Reporter& reporter, const Site& site, Section section, Node node, std::initializer_list<Need> needs);
 
+/// Raises what Require raises for a needed member that is absent, or present (`present`) but of another kind.
+[[noreturn]] void RaiseUnmet(const Reporter& reporter, const Site& site, Section section, Need need, bool present);
+
 /// Raises "ERR_PARSE_UNEXPECTEDTOKENTYPE" unless every item of the array is an object; `name` names the array.
 void RequireObjects(const Reporter& reporter, const Site& site, Section section, Node array, std::string_view name);
 

@@ -5,6 +5,7 @@
 #include "foundation/escape.h"
 #include "foundation/format.h"
 #include "foundation/reporter.h"
+#include "objects/reply_cells.h"
 #include "objects/view.h"
 #include "objects/view_writer.h"
 #include "platform/clock.h"
@@ -165,7 +166,7 @@ void DatabaseViewWriter::create_view(const std::string& name) {
     _ownsView = true;
 }
 
-void DatabaseViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOptions& options) {
+void DatabaseViewWriter::WriteBatch(const ReplyCells& cells, View& view, const QueryOptions& options) {
     Utils::Connection connection = _client->Open();
     Utils::Transaction batch = connection.BeginTransaction();
     Utils::Statement insert = connection.Prepare(_insertSql);

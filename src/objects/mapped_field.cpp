@@ -8,6 +8,7 @@
 #include "foundation/format.h"
 #include "foundation/numbers.h"
 #include "foundation/strings.h"
+#include "objects/reply_cells.h"
 #include "objects/view.h"
 
 namespace Vantrel::Qor::Objects {
@@ -129,13 +130,12 @@ MappedField MappedField::parse(std::string_view text, const View& view) {
     return field;
 }
 
-Utils::Variant MappedField::GetValue(Json::Node cells, std::size_t row, std::size_t firstCell, const View& view) const {
+Utils::Variant MappedField::GetValue(const ReplyCells& cells, std::size_t row, std::size_t firstCell,
+                                     const View& view) const {
     if (Path.Kind1 == Kind::Columns) {
         if (Path.Kind2 != Kind::Value || !entry(view.Columns, Path.Index1)) return {};
-        const Json::Node cell = cells.At(firstCell + Path.Index1);
-        if (!cell.Exists()) return {};
-        const Json::Node value = cell["Value"];
-        return value.Exists() ? Utils::Variant(value) : Utils::Variant::Null();
+        const Utils::Variant* value = cells.Value(firstCell + Path.Index1);
+        return value ? *value : Utils::Variant();
     }
 
     const auto* dimension = Path.Kind1 == Kind::RowDimensions ? entry(view.RowDimensions, Path.Index1) : nullptr;

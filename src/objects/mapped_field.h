@@ -16,6 +16,7 @@ struct ViewMappingDefn;
 
 namespace Vantrel::Qor::Objects {
 
+class ReplyCells;
 class View;
 
 /// The words of a placeholder.
@@ -47,7 +48,7 @@ struct MappedField {
 
     /// The value for the row whose members are at `row` in the view's row dimensions and whose first cell is at
     /// `firstCell` in `cells`. Empty when the path leads nowhere.
-    Utils::Variant GetValue(Json::Node cells, std::size_t row, std::size_t firstCell, const View& view) const;
+    Utils::Variant GetValue(const ReplyCells& cells, std::size_t row, std::size_t firstCell, const View& view) const;
 };
 
 /// Writes the mapping's ResolvedFormula and returns the fields of its placeholders, in order, repeats included.

@@ -10,15 +10,6 @@
 namespace Vantrel::Qor::Objects {
 namespace {
 
-DataType data_type_of(const Utils::Variant& value) {
-    switch (value.type) {
-        case Utils::ValueType::Boolean: return DataType::Boolean;
-        case Utils::ValueType::String: return DataType::String;
-        case Utils::ValueType::Null: return DataType::Null;
-        default: return DataType::Numeric;
-    }
-}
-
 std::vector<MappedField> fields_of_mappings(Definitions::ViewDefn& defn, const View& view) {
     std::vector<MappedField> fields;
     std::unordered_set<std::string> names;
@@ -62,8 +53,17 @@ std::vector<MappedField> fields_of_axes(const View& view) {
 
 }  // namespace
 
+DataType DataTypeOf(const Utils::Variant& value) {
+    switch (value.type) {
+        case Utils::ValueType::Boolean: return DataType::Boolean;
+        case Utils::ValueType::String: return DataType::String;
+        case Utils::ValueType::Null: return DataType::Null;
+        default: return DataType::Numeric;
+    }
+}
+
 ViewDataValue::ViewDataValue(Json::Node cell) : Value(cell["Value"]), FormattedValue(cell["FormattedValue"].View()) {
-    DataType = data_type_of(Value);
+    DataType = DataTypeOf(Value);
 }
 
 void ViewColumnData::SetValue(ViewDataValue value) {

@@ -74,6 +74,9 @@ struct ViewColumn {
     std::vector<std::shared_ptr<ViewColumnMember>> Members;
 };
 
+/// The type of a cell that holds `value`: anything but a boolean, a text or null counts as a number.
+Qor::DataType DataTypeOf(const Utils::Variant& value);
+
 struct ViewDataValue {
     ViewDataValue() = default;
     /// Reads one cell object of a reply.
@@ -91,7 +94,6 @@ class ViewColumnData {
 public:
     ViewColumnData() = default;
     explicit ViewColumnData(ViewDataValue value) : _value(std::move(value)) {}
-    explicit ViewColumnData(Json::Node cell) : _value(cell) {}
 
     const ViewDataValue& Value() const { return _value; }
     const ViewDataValue& InitialValue() const { return _initial ? *_initial : _value; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "foundation/json_needs.h"
 #include "objects/view_requests.h"
@@ -13,18 +14,18 @@ namespace Vantrel::Qor::Objects {
 
 void View::parse(Definitions::ViewDefn& defn, const TM1API::Response& response, const QueryOptions& options) {
     ViewParser parser(*this, defn);
-    Json::Document reply = parser.ParseJson(response);
-    if (!reply["Axes"].IsArray()) parser.RaiseMissing(kViewSource("parse"), "Axes");
-    parser.ReadMetadata(reply.Root());
+    CellsetReply reply = parser.ParseJson(response);
+    if (!reply.Document["Axes"].IsArray()) parser.RaiseMissing(kViewSource("parse"), "Axes");
+    parser.ReadMetadata(reply.Document.Root());
     parser.ReadCells(reply, options);
 }
 
-Json::Document ViewParser::ParseJson(const TM1API::Response& response) const {
+CellsetReply ViewParser::ParseJson(const TM1API::Response& response) const {
     if (Utils::GetStreamLength(response.body) == 0) {
         _reporter.Raise(kViewSource("parse"), Section::ServerResponses, "ERR_TM1_NORESPONSE");
     }
-    Json::Document reply(*response.body);
-    if (!reply.IsValid()) {
+    CellsetReply reply(_view.Writer != nullptr);
+    if (!reply.Document.Parse(*response.body, "Cells", reply.Cells)) {
         _reporter.Raise(kViewSource("parse"), Section::ServerResponses, "ERR_TM1_INVALIDRESPONSE", *response.body);
     }
     return reply;
@@ -64,9 +65,12 @@ void ViewParser::PrepareWriter() const {
     if (_view.Writer && !_view.Writer->IsPrepared()) _view.Writer->Prepare(_view.BuildMappedFields(_defn));
 }
 
-void ViewParser::ReadCells(Json::Document& reply, const QueryOptions& options) const {
+void ViewParser::ReadCells(CellsetReply& reply, const QueryOptions& options) const {
     order_cells(reply, options);
-    const Json::Node cells = reply["Cells"];
+    ReplyCells& cells = reply.Cells;
+    if (cells.ValuesOnly() != (_view.Writer != nullptr)) {
+        throw std::logic_error("The cells were read for another view.");
+    }
     const std::int64_t start = Platform::ClockMilliseconds();
 
     // Every cell must have its column, and every row its members, before any of them is taken.
@@ -96,10 +100,10 @@ void ViewParser::ReadCells(Json::Document& reply, const QueryOptions& options) c
     }
 }
 
-void ViewParser::order_cells(Json::Document& reply, const QueryOptions& options) const {
+void ViewParser::order_cells(CellsetReply& reply, const QueryOptions& options) const {
     const Site site = kViewSource("parse_cells");
-    Json::Require(_reporter, site, Section::Views, reply.Root(), {{"Cells", Json::Kind::Array}});
-    const Json::Node cells = reply["Cells"];
+    Json::Require(_reporter, site, Section::Views, reply.Document.Root(), {{"Cells", Json::Kind::Array}});
+    ReplyCells& cells = reply.Cells;
 
     // The cells of whole rows, from row `Skip` on, `Top` rows or all that are left.
     const std::uint64_t width = std::max(_view.ColumnCount, 0);
@@ -114,14 +118,18 @@ void ViewParser::order_cells(Json::Document& reply, const QueryOptions& options)
         RaiseInconsistent(site, Utils::format("The reply holds %u cells in place of %u.", cells.Size(), count));
     }
 
-    // The places are kept only from the first cell that is out of order on: a reply in order needs none.
+    // A reply in order, as the server sends it, needs no further look.
+    if (cells.InOrder() && (count == 0 || cells.Ordinal(0) == first)) return;
+
+    // The places are kept only from the first cell that is out of order on.
     std::vector<std::size_t> places;
     std::vector<bool> taken(count);
     for (std::size_t index = 0; index < count; ++index) {
-        const Json::Node cell = cells.At(index);
-        const Json::Node number = cell["Ordinal"];
-        if (!number.IsNumber()) Json::Require(_reporter, site, Section::Views, cell, {{"Ordinal", Json::Kind::Number}});
-        const std::uint64_t ordinal = number.Uint64(std::numeric_limits<std::uint64_t>::max());
+        if (index == cells.FirstLacking()) {
+            Json::RaiseUnmet(_reporter, site, Section::Views, {"Ordinal", Json::Kind::Number},
+                             cells.Lacking() == ReplyCells::Lack::NumericOrdinal);
+        }
+        const std::uint64_t ordinal = cells.Ordinal(index);
         const std::uint64_t place = ordinal - first;
         if (ordinal < first || place >= count || taken[place]) {
             RaiseInconsistent(site, Utils::format("The reply holds cell %u more than once, or out of the range from "
@@ -135,10 +143,10 @@ void ViewParser::order_cells(Json::Document& reply, const QueryOptions& options)
         }
         if (!places.empty()) places[index] = place;
     }
-    if (!places.empty()) reply.Reorder(cells, places);
+    if (!places.empty()) cells.Reorder(places);
 }
 
-void ViewParser::parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const {
+void ViewParser::parse_cells(ReplyCells& cells, std::size_t firstRow, std::size_t rows) const {
     ViewRowSet& rowSet = *_view.RowSet;
     rowSet.RowSetType = RowSetType::Structured;
     rowSet.StructuredRows.reserve(rowSet.StructuredRows.size() + rows);
@@ -152,7 +160,7 @@ void ViewParser::parse_cells(Json::Node cells, std::size_t firstRow, std::size_t
 
         const std::size_t end = std::min(cell + _view.ColumnCount, cells.Size());
         row.Columns.reserve(end - cell);
-        for (; cell < end; ++cell) row.Columns.emplace_back(cells.At(cell));
+        for (; cell < end; ++cell) row.Columns.push_back(cells.Take(cell));
     }
     rowSet.RowCount = static_cast<std::int64_t>(rowSet.StructuredRows.size());
 }

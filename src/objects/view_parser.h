@@ -4,6 +4,7 @@
 
 #include "foundation/json.h"
 #include "foundation/reporter.h"
+#include "objects/reply_cells.h"
 #include "objects/view.h"
 
 namespace Vantrel::Qor::Objects {
@@ -13,15 +14,16 @@ class ViewParser {
 public:
     ViewParser(View& view, Definitions::ViewDefn& defn) : _view(view), _defn(defn) {}
 
-    /// Raises for a reply that is empty or not JSON.
-    Json::Document ParseJson(const TM1API::Response& response) const;
+    /// Raises for a reply that is empty or not JSON. The cells are read apart, as the view will take them: only their
+    /// values when it has a writer.
+    CellsetReply ParseJson(const TM1API::Response& response) const;
 
     /// Reads the id, the cube, the axes and the counts, and prepares the writer once there are axes.
     void ReadMetadata(Json::Node cellset);
 
     /// Hands the cells, which start at row `options.Skip`, to the writer, or else adds them to the row set. Raises
     /// "ERR_VIEW_INCONSISTENT" unless the reply holds exactly the cells of those rows, by their ordinals, in any order.
-    void ReadCells(Json::Document& reply, const QueryOptions& options) const;
+    void ReadCells(CellsetReply& reply, const QueryOptions& options) const;
 
     /// Gives the writer, if there is one, the fields of the view's dimensions and columns.
     void PrepareWriter() const;
@@ -42,8 +44,8 @@ private:
     /// The member at `position` of a tuple's members; raises unless it has its name.
     Json::Node named_member(Json::Node members, std::size_t position) const;
     /// Puts the reply's cells in the order of their ordinals.
-    void order_cells(Json::Document& reply, const QueryOptions& options) const;
-    void parse_cells(Json::Node cells, std::size_t firstRow, std::size_t rows) const;
+    void order_cells(CellsetReply& reply, const QueryOptions& options) const;
+    void parse_cells(ReplyCells& cells, std::size_t firstRow, std::size_t rows) const;
 
     /// Appends one dimension per hierarchy of the axis, and returns those.
     template <class Dimension>

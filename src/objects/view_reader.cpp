@@ -321,10 +321,10 @@ ViewReader::Timing ViewReader::read_with_axes(const QueryOptions& options) {
     auto response = get_generated_view_response(_view, *_defn, options);
     Timing timing{Platform::SecondsSince(start)};
 
-    Json::Document reply = _parser.ParseJson(*response);
+    CellsetReply reply = _parser.ParseJson(*response);
     response.reset();
-    if (!reply["Axes"].IsArray()) _parser.RaiseMissing(kViewSource("parse"), "Axes");
-    _parser.ReadMetadata(reply.Root());
+    if (!reply.Document["Axes"].IsArray()) _parser.RaiseMissing(kViewSource("parse"), "Axes");
+    _parser.ReadMetadata(reply.Document.Root());
     _totalRows = _view.RowCount;
 
     const bool paged = options.Top != 0 || options.Skip != 0;
@@ -349,7 +349,7 @@ ViewReader::Timing ViewReader::read_page(const QueryOptions& options, const std:
     const std::int64_t start = Platform::ClockMilliseconds();
     auto response = get_generated_view_response(_view, *_defn, options);
     const double waited = Platform::SecondsSince(start);
-    Json::Document reply = _parser.ParseJson(*response);
+    CellsetReply reply = _parser.ParseJson(*response);
     response.reset();
 
     // Pages are fetched side by side but written in turn, so that the table holds the rows in the view's order.

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "objects/reply_cells.h"
 #include "objects/view.h"
 
 namespace Vantrel::Qor::Objects {
@@ -12,7 +13,7 @@ void ViewWriter::Prepare(std::vector<MappedField> fields) {
     SetPrepared(true);
 }
 
-void ViewWriter::WriteBatch(Json::Node /*cells*/, View& /*view*/, const QueryOptions& /*options*/) {}
+void ViewWriter::WriteBatch(const ReplyCells& /*cells*/, View& /*view*/, const QueryOptions& /*options*/) {}
 
 void ViewWriter::SetCachedView(std::shared_ptr<CachedViewLease> cached) {
     _cachedView = std::move(cached);
@@ -24,7 +25,7 @@ void ViewWriter::Close() noexcept {
     _cachedView.reset();
 }
 
-std::size_t ViewWriter::for_each_row(Json::Node cells, const View& view, const QueryOptions& options,
+std::size_t ViewWriter::for_each_row(const ReplyCells& cells, const View& view, const QueryOptions& options,
                                      const std::function<void(std::size_t, std::size_t)>& write) const {
     const std::size_t width = view.Columns.size();
     const std::int64_t limit = _defn ? _defn->RowLimit : 0;
@@ -38,7 +39,7 @@ std::size_t ViewWriter::for_each_row(Json::Node cells, const View& view, const Q
     return row - options.Skip;
 }
 
-void JsonViewWriter::WriteBatch(Json::Node cells, View& view, const QueryOptions& options) {
+void JsonViewWriter::WriteBatch(const ReplyCells& cells, View& view, const QueryOptions& options) {
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> json;
     const std::size_t rows = for_each_row(cells, view, options, [&](std::size_t row, std::size_t firstCell) {

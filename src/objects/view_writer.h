@@ -25,6 +25,8 @@ class DatabaseClient;
 
 namespace Vantrel::Qor::Objects {
 
+class ReplyCells;
+
 /// Begins the name of the last column of every table that holds the rows of a view.
 inline constexpr std::string_view kBatchNumberPrefix = Utils::kBatchNumberPrefix;
 
@@ -37,7 +39,7 @@ public:
     virtual void Prepare(std::vector<MappedField> fields);
 
     /// Takes the "Cells" of one reply, whose first cell belongs to row `options.Skip` of the flattened view.
-    virtual void WriteBatch(Json::Node cells, View& view, const QueryOptions& options);
+    virtual void WriteBatch(const ReplyCells& cells, View& view, const QueryOptions& options);
 
     /// Serves the request from a cached table instead. The lease is held until Close.
     virtual void SetCachedView(std::shared_ptr<CachedViewLease> cached);
@@ -65,7 +67,7 @@ public:
 protected:
     /// Calls `write` with the row index and first cell of each row of a batch, up to the definition's RowLimit.
     /// Returns the number of rows.
-    std::size_t for_each_row(Json::Node cells, const View& view, const QueryOptions& options,
+    std::size_t for_each_row(const ReplyCells& cells, const View& view, const QueryOptions& options,
                              const std::function<void(std::size_t, std::size_t)>& write) const;
 
     std::vector<MappedField> _fields;
@@ -93,7 +95,7 @@ public:
     void Prepare(std::vector<MappedField> fields) override;
 
     /// Inserts the rows in one transaction. A failure midway commits the rows inserted before it, and is passed on.
-    void WriteBatch(Json::Node cells, View& view, const QueryOptions& options) override;
+    void WriteBatch(const ReplyCells& cells, View& view, const QueryOptions& options) override;
 
     /// Creates the SQL view over the cached table.
     void SetCachedView(std::shared_ptr<CachedViewLease> cached) override;
@@ -134,7 +136,7 @@ class JsonViewWriter : public ViewWriter {
 public:
     using ViewWriter::ViewWriter;
 
-    void WriteBatch(Json::Node cells, View& view, const QueryOptions& options) override;
+    void WriteBatch(const ReplyCells& cells, View& view, const QueryOptions& options) override;
 
     /// The text of batch `options.BatchNumber`; null when that batch was not written. Safe while others are written.
     Utils::SharedText GetBatch(const QueryOptions& options) const;

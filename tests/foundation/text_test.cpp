@@ -152,5 +152,80 @@ TEST(Json, WrongShapesAndDepthAreHarmless) {
         EXPECT_FALSE(Json::Document(text).Root().Exists()) << text;
 }
 
+/// The items' events in short: {, }, [, ], "key":, "text", a number or a literal, separated by blanks.
+class Recorder final : public Json::ItemEvents {
+public:
+    std::string events;
+
+    bool Null() override { return add("null"); }
+    bool Bool(bool value) override { return add(value ? "true" : "false"); }
+    bool Int64(std::int64_t value) override { return add(std::to_string(value)); }
+    bool Uint64(std::uint64_t value) override { return add("u" + std::to_string(value)); }
+    bool Double(double value) override { return add(format("%g", value)); }
+    bool String(std::string_view text) override { return add("\"" + std::string(text) + "\""); }
+    bool Key(std::string_view name) override { return add("\"" + std::string(name) + "\":"); }
+    bool StartObject() override { return add("{"); }
+    bool EndObject() override { return add("}"); }
+    bool StartArray() override { return add("["); }
+    bool EndArray() override { return add("]"); }
+
+private:
+    bool add(const std::string& event) {
+        events += (events.empty() ? "" : " ") + event;
+        return true;
+    }
+};
+
+/// A node as compact JSON, members in their order.
+std::string shown(Json::Node node) {
+    if (node.IsObject()) {
+        std::string text;
+        for (const auto& [name, value] : node.Members())
+            text += (text.empty() ? "" : ",") + ("\"" + std::string(name) + "\":") + shown(value);
+        return "{" + text + "}";
+    }
+    if (node.IsArray()) {
+        std::string text;
+        for (const Json::Node item : node.Items()) text += (text.empty() ? "" : ",") + shown(item);
+        return "[" + text + "]";
+    }
+    if (node.IsString()) return "\"" + node.String() + "\"";
+    if (node.IsNull()) return "null";
+    if (node.IsBool()) return node.Bool() ? "true" : "false";
+    return format("%g", node.Double());
+}
+
+TEST(Json, OneMembersItemsAreReadApartFromTheRest) {
+    struct Case {
+        std::string text, rest, items;
+    };
+    const std::vector<Case> cases{
+        {R"({"a": 1, "Cells": [{"x": [2, "y"]}, 3, null], "b": [4]})", R"({"a":1,"Cells":[],"b":[4]})",
+         R"({ "x": [ 2 "y" ] } 3 null)"},
+        {R"({"Cells": [1], "Cells": [2]})", R"({"Cells":[],"Cells":[2]})", "1"},
+        {R"({"Cells": {"x": [1]}, "Cells": [2]})", R"({"Cells":{"x":[1]},"Cells":[2]})", ""},
+        {R"({"a": {"Cells": [1]}, "Cells": []})", R"({"a":{"Cells":[1]},"Cells":[]})", ""},
+        {R"([{"Cells": [1]}])", R"([{"Cells":[1]}])", ""},
+        {R"({"Cells": [[[[]]], {}], "z": 1.5})", R"({"Cells":[],"z":1.5})", "[ [ [ ] ] ] { }"},
+        {R"({"Cells": [12345678901234567890, -1, 0.5]})", R"({"Cells":[]})", "u12345678901234567890 -1 0.5"},
+    };
+    for (const auto& [text, rest, items] : cases) {
+        Recorder recorder;
+        Json::Document document;
+        ASSERT_TRUE(document.Parse(text, "Cells", recorder)) << text;
+        EXPECT_EQ(shown(document.Root()), rest) << text;
+        EXPECT_EQ(recorder.events, items) << text;
+    }
+    // Depth inside the items is as harmless as anywhere else, and a text that is not JSON stays one.
+    Recorder recorder;
+    Json::Document document;
+    EXPECT_TRUE(document.Parse("{\"Cells\": [" + std::string(200000, '[') + std::string(200000, ']') + "]}", "Cells",
+                               recorder));
+    for (const char* text : {"", "{\"Cells\": [1,]}", "{\"Cells\": [{]}", "{\"Cells\": [1]} x"}) {
+        EXPECT_FALSE(document.Parse(text, "Cells", recorder)) << text;
+        EXPECT_FALSE(document.Root().Exists()) << text;
+    }
+}
+
 }  // namespace
 }  // namespace Vantrel::Qor::Utils

@@ -1,3 +1,4 @@
+#include "objects/reply_cells.h"
 #include "view_fixture.h"
 
 namespace Vantrel::Qor::Testing {
@@ -44,7 +45,8 @@ TEST_F(MappedValues, FollowTheirPaths) {
     cities.IncludeHierarchy = cities.IncludeAttributesInHierarchy = true;
     const auto view = Read(defn);
 
-    const Json::Document cells(R"j([{"Value": 1}, {"Value": 2.5}, {}])j");
+    Objects::ReplyCells cells(true);
+    ASSERT_TRUE(Json::Document().Parse(R"j({"Cells": [{"Value": 1}, {"Value": 2.5}, {}]})j", "Cells", cells));
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Columns[0].Value", "Double 2.5"},
         {"Columns[1].Value", "Null"},
@@ -62,7 +64,7 @@ TEST_F(MappedValues, FollowTheirPaths) {
         {"RowDimensions[0].Hierarchy.Name", "Unknown"},
     };
     for (const auto& [path, expected] : cases) {
-        const Utils::Variant value = MappedField::parse("${" + path + "}", *view).GetValue(cells.Root(), 1, 1, *view);
+        const Utils::Variant value = MappedField::parse("${" + path + "}", *view).GetValue(cells, 1, 1, *view);
         std::string shown(NameOf(Utils::ValueTypeNames, value.type));
         if (value.IsNumber() || !value.text.empty()) shown += " " + value.GetExactString();
         EXPECT_EQ(shown, expected) << path;
@@ -72,7 +74,7 @@ TEST_F(MappedValues, FollowTheirPaths) {
     const auto level = MappedField::parse("${RowDimensions[0].Attributes[1].Value}", *view);
     for (const double number : {1e-7, 2.0000004, 12.5}) {
         view->RowDimensions.at(0)->Members.at(1)->Attributes.at(1)->Value = number;
-        EXPECT_EQ(Utils::ParseNumber(level.GetValue(cells.Root(), 1, 1, *view).GetString()), number);
+        EXPECT_EQ(Utils::ParseNumber(level.GetValue(cells, 1, 1, *view).GetString()), number);
     }
 
     Texts fields;

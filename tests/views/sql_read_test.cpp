@@ -2,6 +2,7 @@
 
 #include "foundation/escape.h"
 #include "foundation/numbers.h"
+#include "objects/reply_cells.h"
 #include "odata/data_request.h"
 #include "sql/database/database_client.h"
 #include "sql/syntax/sql_parser.h"
@@ -239,9 +240,11 @@ TEST_F(SqlRead, ABatchThatFailsMidwayKeepsTheRowsBeforeTheFailure) {
     database.Execute("CREATE TRIGGER full BEFORE INSERT ON " + table + " WHEN (SELECT count(*) FROM " + table +
                      ") >= 8 BEGIN SELECT RAISE(ABORT, 'full'); END");
 
-    const Json::Document cells(R"j([{"Value": 1}, {}, {}, {"Value": 2}, {}, {}, {"Value": 3}, {}, {}])j");
+    Objects::ReplyCells cells(true);
+    ASSERT_TRUE(Json::Document().Parse(
+        R"j({"Cells": [{"Value": 1}, {}, {}, {"Value": 2}, {}, {}, {"Value": 3}, {}, {}]})j", "Cells", cells));
     const std::int64_t before = view->RowSet->RowCount;
-    EXPECT_RAISES("ERR_SQL_QUERY", writer.WriteBatch(cells.Root(), *view, {}));
+    EXPECT_RAISES("ERR_SQL_QUERY", writer.WriteBatch(cells, *view, {}));
     EXPECT_EQ(rows(), "8");
     EXPECT_EQ(view->RowSet->RowCount, before + 2);
 }

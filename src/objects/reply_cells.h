@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "foundation/json.h"
+#include "foundation/variant.h"
+#include "objects/view_data.h"
+
+namespace Vantrel::Qor::Objects {
+
+/// The items of a cellset reply's "Cells", read while the reply is parsed, in the reply's order: a large reply's cells
+/// never take room as a tree. An item reads as a cell object would read from a Document: the first member of each
+/// name counts, and an item that is not an object has no members.
+class ReplyCells final : public Json::ItemEvents {
+public:
+    /// What an item lacks for its place.
+    enum class Lack : std::uint8_t { Nothing, Ordinal, NumericOrdinal };
+
+    /// A view with a writer needs only each cell's value; one that keeps its rows keeps each cell as a row takes it.
+    explicit ReplyCells(bool valuesOnly) : _valuesOnly(valuesOnly) {}
+
+    bool ValuesOnly() const { return _valuesOnly; }
+    /// The number of items, cells or not.
+    std::size_t Size() const { return _size; }
+
+    /// The first item whose "Ordinal" is missing or not a number, and which of the two; the largest index when there
+    /// is none.
+    std::size_t FirstLacking() const { return _firstLacking; }
+    Lack Lacking() const { return _lack; }
+    /// An item's ordinal: the largest number for one that is not a whole number of 64 bits; meaningless for an item
+    /// that lacks it.
+    std::uint64_t Ordinal(std::size_t index) const { return _ordinals.empty() ? _base + index : _ordinals[index]; }
+    /// True when every item has an ordinal, and each is the first one's plus the item's index.
+    bool InOrder() const { return _ordinals.empty(); }
+
+    /// Moves item i to place `places[i]`; `places` must be a permutation of the indices.
+    void Reorder(const std::vector<std::size_t>& places);
+
+    /// For a writer: the value of cell `index`, null beyond the last. Null for a cell without a value, Unknown for one
+    /// whose value is an object or an array.
+    const Utils::Variant* Value(std::size_t index) const { return index < _values.Size() ? &_values[index] : nullptr; }
+    /// For rows: takes cell `index`. Cells are taken in order; the room of all cells before it is given back.
+    ViewColumnData Take(std::size_t index);
+
+    bool Null() override;
+    bool Bool(bool value) override;
+    bool Int64(std::int64_t value) override;
+    bool Uint64(std::uint64_t value) override;
+    bool Double(double value) override;
+    bool String(std::string_view text) override;
+    bool Key(std::string_view name) override;
+    bool StartObject() override;
+    bool EndObject() override;
+    bool StartArray() override;
+    bool EndArray() override;
+
+private:
+    /// Items in runs of a fixed size, so that neither growth nor taking moves the others.
+    template <class Item>
+    class Runs {
+    public:
+        static constexpr std::size_t kRun = std::size_t{1} << 14;
+
+        std::size_t Size() const { return _size; }
+        Item& operator[](std::size_t index) { return _runs[index / kRun][index % kRun]; }
+        const Item& operator[](std::size_t index) const { return _runs[index / kRun][index % kRun]; }
+        void Add(Item item);
+        /// Gives back the room of the runs that lie wholly before `index`.
+        void ReleaseBefore(std::size_t index);
+        void Reorder(const std::vector<std::size_t>& places);
+
+    private:
+        std::vector<std::vector<Item>> _runs;
+        std::size_t _size = 0;
+        std::size_t _released = 0;
+    };
+
+    enum class Field : std::uint8_t { Other, Ordinal, Value, FormattedValue };
+
+    /// A scalar at the level of the cell's members, or an object or array there (`scalar` false).
+    template <class Assign>
+    bool member(Assign assign);
+    bool start();
+    bool end();
+    void add_item();
+    void set_ordinal(bool numeric, std::uint64_t ordinal);
+
+    const bool _valuesOnly;
+    Runs<ViewColumnData> _cells;
+    Runs<Utils::Variant> _values;
+    std::size_t _size = 0;
+
+    std::uint64_t _base = 0;
+    /// Empty while every ordinal so far is the first one's plus the item's index.
+    std::vector<std::uint64_t> _ordinals;
+    std::size_t _firstLacking = std::numeric_limits<std::size_t>::max();
+    Lack _lack = Lack::Nothing;
+
+    // The item being read.
+    std::size_t _level = 0;
+    bool _isObject = false;
+    Field _field = Field::Other;
+    bool _seenOrdinal = false, _seenValue = false, _seenFormatted = false;
+    bool _hasValue = false;
+    Lack _itemLack = Lack::Ordinal;
+    std::uint64_t _ordinal = 0;
+    ViewDataValue _cell;
+};
+
+/// A cellset reply: all but its cells as a document, where "Cells" stays as an empty array, and the cells apart.
+struct CellsetReply {
+    explicit CellsetReply(bool valuesOnly) : Cells(valuesOnly) {}
+
+    Json::Document Document;
+    ReplyCells Cells;
+};
+
+}  // namespace Vantrel::Qor::Objects
