@@ -192,7 +192,7 @@ std::shared_ptr<QorView> CopyView(Objects::View& view, const Reporter& reporter,
     rows->reserve(view.RowSet->StructuredRows.size());
     for (Objects::ViewStructuredRow& native : view.RowSet->StructuredRows) {
         auto row = converter.CopyRow(native);
-        native.Columns = std::vector<Objects::ViewColumnData>();
+        native = Objects::ViewStructuredRow();
         if (created) created(row);
         rows->push_back(std::move(row));
     }

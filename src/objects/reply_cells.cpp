@@ -56,7 +56,7 @@ void ReplyCells::Reorder(const std::vector<std::size_t>& places) {
 }
 
 ViewColumnData ReplyCells::Take(std::size_t index) {
-    ViewColumnData cell = std::move(_cells[index]);
+    ViewColumnData cell(std::move(_cells[index]));
     _cells.ReleaseBefore(index);
     return cell;
 }
@@ -209,7 +209,7 @@ void ReplyCells::add_item() {
         _values.Add(_hasValue ? std::move(_cell.Value) : Utils::Variant::Null());
     } else {
         _cell.DataType = DataTypeOf(_cell.Value);
-        _cells.Add(ViewColumnData(std::move(_cell)));
+        _cells.Add(std::move(_cell));
     }
 }
 

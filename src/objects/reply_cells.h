@@ -89,7 +89,7 @@ private:
     void set_ordinal(bool numeric, std::uint64_t ordinal);
 
     const bool _valuesOnly;
-    Runs<ViewColumnData> _cells;
+    Runs<ViewDataValue> _cells;
     Runs<Utils::Variant> _values;
     std::size_t _size = 0;
 
