@@ -16,26 +16,27 @@ Utils::Variant text_value(std::string_view text) {
 }  // namespace
 
 template <class Item>
-void ReplyCells::Runs<Item>::Add(Item item) {
-    // The first run grows as it needs, so that a small reply takes little room; the others are made whole at once.
-    if (_runs.empty() || _runs.back().size() == kRun) {
+template <class Made>
+void ReplyCells::Runs<Item>::Add(Made&& made) {
+    // A long first run grows as it needs, so that a small reply takes little room; the others are made whole at once.
+    if (_runs.empty() || _runs.back().size() == _run) {
         _runs.emplace_back();
-        if (_runs.size() > 1) _runs.back().reserve(kRun);
+        if (_runs.size() > 1 || _run < kRun) _runs.back().reserve(_run);
     }
-    _runs.back().push_back(std::move(item));
+    _runs.back().emplace_back(std::forward<Made>(made));
     ++_size;
 }
 
 template <class Item>
 void ReplyCells::Runs<Item>::ReleaseBefore(std::size_t index) {
-    for (; _released < index / kRun; ++_released) std::vector<Item>().swap(_runs[_released]);
+    for (; _released < index / _run; ++_released) std::vector<Item>().swap(_runs[_released]);
 }
 
 template <class Item>
 void ReplyCells::Runs<Item>::Reorder(const std::vector<std::size_t>& places) {
     std::vector<std::size_t> sources(_size);
     for (std::size_t index = 0; index < _size; ++index) sources[places[index]] = index;
-    Runs moved;
+    Runs moved(_run);
     for (const std::size_t source : sources) moved.Add(std::move((*this)[source]));
     *this = std::move(moved);
 }
@@ -56,7 +57,7 @@ void ReplyCells::Reorder(const std::vector<std::size_t>& places) {
 }
 
 ViewColumnData ReplyCells::Take(std::size_t index) {
-    ViewColumnData cell(std::move(_cells[index]));
+    ViewColumnData cell = std::move(_cells[index]);
     _cells.ReleaseBefore(index);
     return cell;
 }
@@ -176,7 +177,10 @@ bool ReplyCells::start() {
     _seenOrdinal = _seenValue = _seenFormatted = _hasValue = false;
     _itemLack = Lack::Ordinal;
     _ordinal = 0;
-    _cell = ViewDataValue();
+    // Whatever a cell was moved out of, it starts empty.
+    _cell.Value.type = Utils::ValueType::Unknown;
+    _cell.Value.text.clear();
+    _cell.FormattedValue.clear();
     return true;
 }
 

@@ -19,8 +19,10 @@ public:
     /// What an item lacks for its place.
     enum class Lack : std::uint8_t { Nothing, Ordinal, NumericOrdinal };
 
-    /// A view with a writer needs only each cell's value; one that keeps its rows keeps each cell as a row takes it.
-    explicit ReplyCells(bool valuesOnly) : _valuesOnly(valuesOnly) {}
+    /// A view with a writer needs only each cell's value; one that keeps its rows keeps each cell as a row takes it,
+    /// in runs of `rowWidth` cells when that is known, which rows can then take whole.
+    explicit ReplyCells(bool valuesOnly, std::size_t rowWidth = 0)
+        : _valuesOnly(valuesOnly), _cells(rowWidth > 0 ? rowWidth : kRun) {}
 
     bool ValuesOnly() const { return _valuesOnly; }
     /// The number of items, cells or not.
@@ -44,6 +46,9 @@ public:
     const Utils::Variant* Value(std::size_t index) const { return index < _values.Size() ? &_values[index] : nullptr; }
     /// For rows: takes cell `index`. Cells are taken in order; the room of all cells before it is given back.
     ViewColumnData Take(std::size_t index);
+    /// For rows: whether the cells from `first` to `end` are one run, which TakeRow then takes whole.
+    bool IsRun(std::size_t first, std::size_t end) const { return !_valuesOnly && _cells.IsRun(first, end); }
+    std::vector<ViewColumnData> TakeRun(std::size_t first) { return _cells.TakeRun(first); }
 
     bool Null() override;
     bool Bool(bool value) override;
@@ -58,21 +63,30 @@ public:
     bool EndArray() override;
 
 private:
+    static constexpr std::size_t kRun = std::size_t{1} << 14;
+
     /// Items in runs of a fixed size, so that neither growth nor taking moves the others.
     template <class Item>
     class Runs {
     public:
-        static constexpr std::size_t kRun = std::size_t{1} << 14;
+        explicit Runs(std::size_t run) : _run(run) {}
 
         std::size_t Size() const { return _size; }
-        Item& operator[](std::size_t index) { return _runs[index / kRun][index % kRun]; }
-        const Item& operator[](std::size_t index) const { return _runs[index / kRun][index % kRun]; }
-        void Add(Item item);
+        Item& operator[](std::size_t index) { return _runs[index / _run][index % _run]; }
+        const Item& operator[](std::size_t index) const { return _runs[index / _run][index % _run]; }
+        template <class Made>
+        void Add(Made&& made);
         /// Gives back the room of the runs that lie wholly before `index`.
         void ReleaseBefore(std::size_t index);
         void Reorder(const std::vector<std::size_t>& places);
+        bool IsRun(std::size_t first, std::size_t end) const {
+            return first % _run == 0 && end - first == _run && first / _run < _runs.size() &&
+                   _runs[first / _run].size() == _run;
+        }
+        std::vector<Item> TakeRun(std::size_t first) { return std::move(_runs[first / _run]); }
 
     private:
+        std::size_t _run;
         std::vector<std::vector<Item>> _runs;
         std::size_t _size = 0;
         std::size_t _released = 0;
@@ -89,8 +103,8 @@ private:
     void set_ordinal(bool numeric, std::uint64_t ordinal);
 
     const bool _valuesOnly;
-    Runs<ViewDataValue> _cells;
-    Runs<Utils::Variant> _values;
+    Runs<ViewColumnData> _cells;
+    Runs<Utils::Variant> _values{kRun};
     std::size_t _size = 0;
 
     std::uint64_t _base = 0;
@@ -112,7 +126,7 @@ private:
 
 /// A cellset reply: all but its cells as a document, where "Cells" stays as an empty array, and the cells apart.
 struct CellsetReply {
-    explicit CellsetReply(bool valuesOnly) : Cells(valuesOnly) {}
+    CellsetReply(bool valuesOnly, std::size_t rowWidth) : Cells(valuesOnly, rowWidth) {}
 
     Json::Document Document;
     ReplyCells Cells;

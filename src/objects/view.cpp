@@ -66,8 +66,18 @@ ViewDataValue::ViewDataValue(Json::Node cell) : Value(cell["Value"]), FormattedV
     DataType = DataTypeOf(Value);
 }
 
+ViewColumnData::ViewColumnData(const ViewColumnData& other)
+    : ColumnIndex(other.ColumnIndex),
+      _value(other._value),
+      _initial(other._initial ? std::make_unique<const ViewDataValue>(*other._initial) : nullptr) {}
+
+ViewColumnData& ViewColumnData::operator=(const ViewColumnData& other) {
+    if (this != &other) *this = ViewColumnData(other);
+    return *this;
+}
+
 void ViewColumnData::SetValue(ViewDataValue value) {
-    if (!_initial) _initial = std::make_shared<const ViewDataValue>(std::move(_value));
+    if (!_initial) _initial = std::make_unique<const ViewDataValue>(std::move(_value));
     _value = std::move(value);
 }
 

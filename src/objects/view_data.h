@@ -94,6 +94,11 @@ class ViewColumnData {
 public:
     ViewColumnData() = default;
     explicit ViewColumnData(ViewDataValue value) : _value(std::move(value)) {}
+    ViewColumnData(const ViewColumnData& other);
+    ViewColumnData& operator=(const ViewColumnData& other);
+    ViewColumnData(ViewColumnData&&) noexcept = default;
+    ViewColumnData& operator=(ViewColumnData&&) noexcept = default;
+    ~ViewColumnData() = default;
 
     const ViewDataValue& Value() const { return _value; }
     const ViewDataValue& InitialValue() const { return _initial ? *_initial : _value; }
@@ -104,7 +109,8 @@ public:
 
 private:
     ViewDataValue _value;
-    std::shared_ptr<const ViewDataValue> _initial;
+    /// Copied with the cell.
+    std::unique_ptr<const ViewDataValue> _initial;
 };
 
 struct ViewStructuredRow {

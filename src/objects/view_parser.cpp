@@ -24,7 +24,8 @@ CellsetReply ViewParser::ParseJson(const TM1API::Response& response) const {
     if (Utils::GetStreamLength(response.body) == 0) {
         _reporter.Raise(kViewSource("parse"), Section::ServerResponses, "ERR_TM1_NORESPONSE");
     }
-    CellsetReply reply(_view.Writer != nullptr);
+    // The columns that the view expects; when the reply has as many, each row takes its cells as they were read.
+    CellsetReply reply(_view.Writer != nullptr, std::max(_view.ColumnCount, 0));
     if (!reply.Document.Parse(*response.body, "Cells", reply.Cells)) {
         _reporter.Raise(kViewSource("parse"), Section::ServerResponses, "ERR_TM1_INVALIDRESPONSE", *response.body);
     }
@@ -159,6 +160,11 @@ void ViewParser::parse_cells(ReplyCells& cells, std::size_t firstRow, std::size_
         for (const auto& dimension : _view.RowDimensions) row.RowData.push_back(dimension->Members[firstRow + index]);
 
         const std::size_t end = std::min(cell + _view.ColumnCount, cells.Size());
+        if (cells.IsRun(cell, end)) {
+            row.Columns = cells.TakeRun(cell);
+            cell = end;
+            continue;
+        }
         row.Columns.reserve(end - cell);
         for (; cell < end; ++cell) row.Columns.push_back(cells.Take(cell));
     }

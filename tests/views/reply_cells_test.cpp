@@ -38,8 +38,10 @@ TEST(ReplyCells, EachItemReadsAsItsTreeWould) {
     const Json::Document tree(text);
     ASSERT_TRUE(tree.IsValid());
 
-    for (const bool valuesOnly : {false, true}) {
-        ReplyCells cells(valuesOnly);
+    // Runs as long as a row of 5, or else of their own length, must not change what the cells are.
+    for (const auto& [valuesOnly, width] :
+         std::vector<std::pair<bool, std::size_t>>{{false, 0}, {false, 5}, {true, 0}}) {
+        ReplyCells cells(valuesOnly, width);
         Json::Document rest;
         ASSERT_TRUE(rest.Parse(text, "Cells", cells));
         EXPECT_EQ(rest["ID"].View(), "x");
@@ -78,8 +80,8 @@ TEST(ReplyCells, EachItemReadsAsItsTreeWould) {
 }
 
 TEST(ReplyCells, OrdinalsAreKeptOnlyOnceOutOfOrder) {
-    const auto read = [](const std::string& ordinals, bool valuesOnly) {
-        auto cells = std::make_unique<ReplyCells>(valuesOnly);
+    const auto read = [](const std::string& ordinals, bool valuesOnly, std::size_t width = 0) {
+        auto cells = std::make_unique<ReplyCells>(valuesOnly, width);
         std::string items;
         for (const std::string& ordinal : Utils::Split(ordinals, ',')) {
             items +=
@@ -101,7 +103,7 @@ TEST(ReplyCells, OrdinalsAreKeptOnlyOnceOutOfOrder) {
         ordinals += std::string(index ? "," : "") + std::to_string(places[index]);
     }
     for (const bool valuesOnly : {false, true}) {
-        const auto cells = read(ordinals, valuesOnly);
+        const auto cells = read(ordinals, valuesOnly, valuesOnly ? 0 : 7);
         cells->Reorder(places);
         for (std::size_t index = 0; index < count; index += 997) {
             EXPECT_EQ(cells->Ordinal(index), index);
@@ -109,6 +111,17 @@ TEST(ReplyCells, OrdinalsAreKeptOnlyOnceOutOfOrder) {
             EXPECT_EQ(value.GetInt32(), static_cast<std::int32_t>(index));
         }
     }
+
+    // Runs of a row's width are taken whole, but only where a row is one run.
+    const auto cells = read("0,1,2,3,4,5,6", false, 3);
+    EXPECT_FALSE(cells->IsRun(1, 4));
+    EXPECT_FALSE(cells->IsRun(0, 2));
+    EXPECT_FALSE(cells->IsRun(6, 9));
+    ASSERT_TRUE(cells->IsRun(3, 6));
+    const std::vector<Objects::ViewColumnData> row = cells->TakeRun(3);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[2].Value().Value.GetInt32(), 5);
+    EXPECT_EQ(cells->Take(6).Value().Value.GetInt32(), 6);
 }
 
 }  // namespace
