@@ -13,7 +13,8 @@ namespace Vantrel::Qor::Json {
 /// Passes rapidjson's events on to a handler and converts the decimal numbers itself: the full-precision conversion of
 /// rapidjson 1.1 misreads some numbers ("0e100") and reads outside its tables for others. Its integers are exact and
 /// pass as they are. A number that holds a point or an exponent, or too many digits, is read again from its text,
-/// where the stream still stands while rapidjson reports it.
+/// where the stream still stands while rapidjson reports it, unless rapidjson's own value is exact: at most 15 digits
+/// and a power of ten up to 22 away make one exact division or product of exact numbers, which is correctly rounded.
 template <class Handler>
 class ExactNumbers : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ExactNumbers<Handler>> {
 public:
@@ -45,18 +46,37 @@ public:
         return _handler.Uint64(number);
     }
 
-    bool Double(double /*rounded*/) {
+    bool Double(double rounded) {
         const char* text = _stream.src_;
         if (*text != '-' && (*text < '0' || *text > '9')) return false;
         const char* end = text;
         bool whole = true;
+        // The digits before any exponent, those after the point, and the exponent while it is small.
+        int digits = 0, fraction = 0, exponent = 0;
+        bool point = false, inExponent = false, negativeExponent = false;
         for (;; ++end) {
-            if (*end == '.' || *end == 'e' || *end == 'E') {
+            const char c = *end;
+            if (c >= '0' && c <= '9') {
+                if (inExponent) {
+                    exponent = std::min(exponent * 10 + (c - '0'), 1000);
+                } else {
+                    ++digits;
+                    fraction += point ? 1 : 0;
+                }
+            } else if (c == '.') {
                 whole = false;
-            } else if (*end != '-' && *end != '+' && (*end < '0' || *end > '9')) {
+                point = true;
+            } else if (c == 'e' || c == 'E') {
+                whole = false;
+                inExponent = true;
+            } else if (c == '-' || c == '+') {
+                negativeExponent = negativeExponent || (inExponent && c == '-');
+            } else {
                 break;
             }
         }
+        const int power = (negativeExponent ? -exponent : exponent) - fraction;
+        if (!whole && digits <= 15 && power >= -22 && power <= 22) return _handler.Double(rounded);
         const auto reads = [&](auto& number) {
             const auto [stop, error] = std::from_chars(text, end, number);
             return stop == end && error == std::errc{};
@@ -66,8 +86,8 @@ public:
         if (std::uint64_t number = 0; whole && reads(number)) return _handler.Uint64(number);
         if (double number = 0; reads(number)) return _handler.Double(number);
         // Out of range: too small a number is zero, too large a one ends the parse.
-        const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
-        const bool tiny = exponent != end ? exponent[1] == '-' : text[*text == '-' ? 1 : 0] == '0';
+        const char* mark = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = mark != end ? mark[1] == '-' : text[*text == '-' ? 1 : 0] == '0';
         return tiny && _handler.Double(0.0);
     }
 

@@ -1,3 +1,7 @@
+#include <bit>
+#include <charconv>
+#include <random>
+
 #include "foundation/escape.h"
 #include "foundation/format.h"
 #include "foundation/json.h"
@@ -125,6 +129,41 @@ TEST(Json, ExtremeNumbersAreReadRightOrRefused) {
     for (const char* zero : {"0e100", "1e-400", "-0.0"}) EXPECT_EQ(Json::Document(zero).Root().Double(1), 0) << zero;
     for (const char* huge : {"1e400", "9999999999e308", "0.9999e309"})
         EXPECT_FALSE(Json::Document(huge).IsValid()) << huge;
+}
+
+TEST(Json, DecimalsReadAsTheNearestDouble) {
+    // Around the limits of the quick way: 15 and 16 digits, powers of ten of 22 and 23.
+    std::vector<std::string> texts{"0.1",
+                                   "-0.0",
+                                   "123456789012345e22",
+                                   "123456789012345e23",
+                                   "1234567890123456e22",
+                                   "9007199254740993.5",
+                                   "0.123456789012345",
+                                   "1.23456789012345e-7",
+                                   "8.98846567431158e-8",
+                                   "4.35679845e22",
+                                   "3.0e-22",
+                                   "3.0e-23"};
+    std::mt19937_64 random(19);
+    for (int index = 0; index < 300000; ++index) {
+        std::string digits = std::to_string(random() % 1'000'000'000'000'000'000ULL);
+        digits.resize(1 + random() % std::min<std::size_t>(digits.size(), 18));
+        std::string text = random() % 2 ? "-" : "";
+        const std::size_t point = random() % digits.size();
+        text += point == 0 ? "0." + digits : digits.substr(0, point) + "." + digits.substr(point);
+        if (random() % 3 == 0) text += format("e%d", static_cast<int>(random() % 61) - 30);
+        texts.push_back(text);
+    }
+    const Json::Document document("[" + Join(texts, ",") + "]");
+    ASSERT_TRUE(document.IsValid());
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        const std::string& text = texts[index];
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const double read = document.Root().At(index).Double(-1);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
 }
 
 TEST(Json, AnyScalarReadsAsAnInteger) {
