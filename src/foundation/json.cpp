@@ -79,6 +79,7 @@ public:
         return _document.Key(text, length, copy);
     }
     bool StartObject() {
+        if (_depth + _level >= kMostDepth) return false;
         if (inside()) return ++_level, _items.StartObject();
         return value() && (++_depth, _document.StartObject());
     }
@@ -87,6 +88,7 @@ public:
         return --_depth, _document.EndObject(members);
     }
     bool StartArray() {
+        if (_depth + _level >= kMostDepth) return false;
         if (inside()) return ++_level, _items.StartArray();
         if (_next) {
             _next = false;
@@ -103,6 +105,9 @@ public:
     }
 
 private:
+    /// Far deeper than any reply that this reads, and far less than a thread's stack takes.
+    static constexpr std::size_t kMostDepth = 512;
+
     bool inside() const { return _splitting; }
     /// A value other than an array ends the wait for the member's array.
     bool value() { return _next = false, true; }
@@ -143,7 +148,7 @@ bool Document::Parse(const std::string& text, std::string_view apart, ItemEvents
     auto read = [&](rapidjson::Document& handler) {
         SharedKeys keys(handler);
         Apart split(keys, apart, items);
-        _result = ReadEvents(text, split);
+        _result = ReadBoundedEvents(text, split);
         return IsValid();
     };
     _document.Swap(parsed.Populate(read));

@@ -119,7 +119,7 @@ public:
     bool Parse(const std::string& text);
     /// The same, but the items of the root object's first member named `apart`, if it is an array, go to `items` as
     /// they are parsed and are not kept: the member stays, as an empty array. For a large array whose items are read
-    /// once, which then never take room as a tree.
+    /// once, which then never take room as a tree. This parse recurses, and refuses a text nested deeper than 512.
     bool Parse(const std::string& text, std::string_view apart, ItemEvents& items);
 
     bool IsValid() const { return !_result.IsError(); }

@@ -105,4 +105,13 @@ rapidjson::ParseResult ReadEvents(const std::string& text, Handler& handler) {
     return rapidjson::Reader().Parse<rapidjson::kParseIterativeFlag>(stream, numbers);
 }
 
+/// The same with the parser's own recursion, which is quicker. The handler must refuse a depth that the stack cannot
+/// take, by returning false from StartObject or StartArray.
+template <class Handler>
+rapidjson::ParseResult ReadBoundedEvents(const std::string& text, Handler& handler) {
+    rapidjson::StringStream stream(text.c_str());
+    ExactNumbers<Handler> numbers(handler, stream);
+    return rapidjson::Reader().Parse<rapidjson::kParseDefaultFlags>(stream, numbers);
+}
+
 }  // namespace Vantrel::Qor::Json

@@ -255,11 +255,13 @@ TEST(Json, OneMembersItemsAreReadApartFromTheRest) {
         EXPECT_EQ(shown(document.Root()), rest) << text;
         EXPECT_EQ(recorder.events, items) << text;
     }
-    // Depth inside the items is as harmless as anywhere else, and a text that is not JSON stays one.
+    // Depth is refused beyond what any reply needs, inside the items or not, and a text that is not JSON stays one.
     Recorder recorder;
     Json::Document document;
-    EXPECT_TRUE(document.Parse("{\"Cells\": [" + std::string(200000, '[') + std::string(200000, ']') + "]}", "Cells",
-                               recorder));
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(document.Parse("{\"Cells\": [" + nested(510) + "], \"a\": " + nested(511) + "}", "Cells", recorder));
+    EXPECT_FALSE(document.Parse("{\"a\": " + nested(512) + "}", "Cells", recorder));
+    EXPECT_FALSE(document.Parse("{\"Cells\": [" + nested(2'000'000) + "]}", "Cells", recorder));
     for (const char* text : {"", "{\"Cells\": [1,]}", "{\"Cells\": [{]}", "{\"Cells\": [1]} x"}) {
         EXPECT_FALSE(document.Parse(text, "Cells", recorder)) << text;
         EXPECT_FALSE(document.Root().Exists()) << text;
