@@ -20,9 +20,9 @@ public:
     enum class Lack : std::uint8_t { Nothing, Ordinal, NumericOrdinal };
 
     /// A view with a writer needs only each cell's value; one that keeps its rows keeps each cell as a row takes it,
-    /// in runs of `rowWidth` cells when that is known, which rows can then take whole.
+    /// in runs of `rowWidth` cells when that is known and not too wide, which rows can then take whole.
     explicit ReplyCells(bool valuesOnly, std::size_t rowWidth = 0)
-        : _valuesOnly(valuesOnly), _cells(rowWidth > 0 ? rowWidth : kRun) {}
+        : _valuesOnly(valuesOnly), _cells(rowWidth > 0 && rowWidth <= kRun ? rowWidth : kRun) {}
 
     bool ValuesOnly() const { return _valuesOnly; }
     /// The number of items, cells or not.
