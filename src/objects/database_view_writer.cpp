@@ -85,7 +85,9 @@ DatabaseViewWriter::DatabaseViewWriter(const std::shared_ptr<ViewRequestContext>
     : ViewWriter(context->Defn()), _statement(context->Statement()), _presentColumns(context->PresentColumns) {
     const Reporter reporter = ProcessReporter();
     const Utils::DatabaseClient database(context->DatabaseFilePath, reporter.language, reporter.log);
-    _client = std::make_shared<Utils::DatabaseClient>(database.HurriedBy(context->Hurry).StoppedBy(context->Stop));
+    // Pooled: each connection that opens after the SQL view is made reads it again, however long its statement is.
+    _client =
+        std::make_shared<Utils::DatabaseClient>(database.HurriedBy(context->Hurry).StoppedBy(context->Stop).Pooled());
     _tableName = unique_name(_statement->tableName);
     _batchNumberField = std::string(kBatchNumberPrefix) + _tableName;
 }
@@ -223,6 +225,7 @@ void DatabaseViewWriter::Close() noexcept {
         if (_ownsTable) _client->StoppedBy(nullptr).Delete(_tableName);
         _ownsTable = false;
     });
+    attempt([&] { _client->CloseIdleConnections(); });
     ViewWriter::Close();
 }
 

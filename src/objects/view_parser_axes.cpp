@@ -38,33 +38,81 @@ void add_placeholders(ViewRowDimension& dimension, const SubsetDefn& entry) {
     }
 }
 
-/// Fills the attributes that show the element's type, index, level and parents.
-void copy_element_facts(Json::Node element, const SubsetDefn& entry, const Member& member) {
-    for (const auto& attribute : member.Attributes) {
-        const auto is = [&](std::string_view name) { return Utils::EqualsIgnoringCase(attribute->Name, name); };
-        if (entry.DisplayType && is("MemberType")) {
-            const std::string_view type = element["Type"].View();
-            if (type == "Consolidated" || type == "Numeric" || type == "String") {
-                attribute->Value = Utils::Variant(std::string(1, type.front()));
-            }
-        } else if (entry.DisplayIndex && is("MemberIndex")) {
-            attribute->Value = Utils::Variant(element["Index"].Int32());
-        } else if (entry.DisplayLevel && is("MemberLevel")) {
-            attribute->Value = Utils::Variant(element["Level"].Int32());
-        } else if (entry.DisplayParentID && is("ParentID") && element.Has("Parents")) {
-            std::vector<std::string> names;
-            for (const Json::Node parent : element["Parents"].Items()) {
-                if (parent["Name"].IsString()) names.push_back(parent["Name"].String());
-            }
-            attribute->Value = Utils::Variant(Utils::Join(names, ";"));
+/// What an attribute of a row member shows of its element.
+enum class Fact { None, Type, Index, Level, ParentID };
+
+Fact fact_named(const SubsetDefn& entry, std::string_view name) {
+    const auto is = [&](std::string_view fact) { return Utils::EqualsIgnoringCase(name, fact); };
+    if (entry.DisplayType && is("MemberType")) return Fact::Type;
+    if (entry.DisplayIndex && is("MemberIndex")) return Fact::Index;
+    if (entry.DisplayLevel && is("MemberLevel")) return Fact::Level;
+    if (entry.DisplayParentID && is("ParentID")) return Fact::ParentID;
+    return Fact::None;
+}
+
+/// Fills the attributes that show the element's type, index, level and parents. What each attribute of the entry shows
+/// is found once for the dimension: a member's attributes are made from the entry's, in its order.
+class ElementFacts {
+public:
+    explicit ElementFacts(const SubsetDefn& entry) : _entry(entry) {
+        for (const auto& wanted : entry.Attributes) {
+            _facts.push_back(fact_named(entry, wanted.Name));
+            if (_facts.back() != Fact::None) _any = true;
         }
     }
-}
+
+    /// Whether any attribute shows one.
+    bool Any() const { return _any; }
+
+    void Copy(Json::Node element, const Member& member) const {
+        for (std::size_t position = 0; position < member.Attributes.size(); ++position) {
+            Attribute& attribute = *member.Attributes[position];
+            const bool asListed = position < _facts.size() && attribute.Name == _entry.Attributes[position].Name;
+            copy(element, asListed ? _facts[position] : fact_named(_entry, attribute.Name), attribute);
+        }
+    }
+
+private:
+    static void copy(Json::Node element, Fact fact, Attribute& attribute) {
+        switch (fact) {
+            case Fact::Type: {
+                const std::string_view type = element["Type"].View();
+                if (type == "Consolidated" || type == "Numeric" || type == "String") {
+                    attribute.Value = Utils::Variant(std::string(1, type.front()));
+                }
+                break;
+            }
+            case Fact::Index: attribute.Value = Utils::Variant(element["Index"].Int32()); break;
+            case Fact::Level: attribute.Value = Utils::Variant(element["Level"].Int32()); break;
+            case Fact::ParentID: {
+                if (!element.Has("Parents")) break;
+                std::string names;
+                for (const Json::Node parent : element["Parents"].Items()) {
+                    if (parent["Name"].IsString()) names.append(parent["Name"].View()) += ';';
+                }
+                // The separator after the last.
+                if (!names.empty()) names.pop_back();
+                attribute.Value = Utils::Variant(std::move(names));
+                break;
+            }
+            case Fact::None: break;
+        }
+    }
+
+    const SubsetDefn& _entry;
+    std::vector<Fact> _facts;
+    bool _any = false;
+};
 
 /// The members of one row dimension, each read once however many tuples name it. Valid as long as the reply.
 class RowMembers {
 public:
     RowMembers(const SubsetDefn* entry, bool flattened) : _entry(entry), _flattened(flattened) {}
+
+    /// Room for as many members as the reply lists elements, or tuples if there are fewer.
+    void Reserve(std::size_t tuples, Json::Node elements) {
+        if (elements.IsArray()) _byKey.reserve(std::min(tuples, elements.Size()));
+    }
 
     const std::shared_ptr<Member>& Get(Json::Node json) {
         // An element with several parents is another member under each.
@@ -80,13 +128,12 @@ public:
 
     void Complete(Json::Node elements, const MemberCompletion& completion) const {
         if (!_entry) return;
-        if (!_entry->Attributes.empty() &&
-            (_entry->DisplayType || _entry->DisplayIndex || _entry->DisplayLevel || _entry->DisplayParentID)) {
+        if (const ElementFacts facts(*_entry); facts.Any()) {
             std::unordered_map<std::string_view, Json::Node> byName(elements.Size());
             for (const Json::Node element : elements.Items()) byName[element["Name"].View()] = element;
             for (const auto& member : _distinct) {
                 const auto element = byName.find(member->Name);
-                if (element != byName.end()) copy_element_facts(element->second, *_entry, *member);
+                if (element != byName.end()) facts.Copy(element->second, *member);
             }
         }
         completion.CompleteAxis(*_entry, _distinct);
@@ -232,6 +279,9 @@ void ViewParser::parse_row_dimensions(Json::Node axis) {
         members.emplace_back(entry, _defn.IsFlattened);
     }
     if (!tuples.IsArray()) return;
+    for (std::size_t position = 0; position < dimensions.size(); ++position) {
+        members[position].Reserve(tuples.Size(), axis["Hierarchies"].At(position)["Elements"]);
+    }
 
     for (std::size_t row = 0; row < tuples.Size(); ++row) {
         _view.check_abort(Section::Views);

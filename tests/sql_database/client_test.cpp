@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <limits>
 #include <thread>
@@ -175,27 +176,67 @@ TEST_F(Database, AReadOnlyFileRaisesOnWriting) {
 
 TEST_F(Database, SixteenThreadsShareAFreshFile) {
     constexpr int kThreads = 16;
-    const auto request = [&](const std::string& table, int rows) {
-        client.Execute("create table " + table + " (x)");
-        client.Execute("create view " + table + "_view as select count(*) from " + table);
-        insert_rows(client.Open(), table, rows);
-        EXPECT_EQ(Value("select * from " + table + "_view"), std::to_string(rows));
-        client.RenameTable(table, table + "_cached");
-        client.Delete(table + "_cached");
-        client.DeleteView(table + "_view");
-    };
-    std::latch start(kThreads);
-    std::vector<std::jthread> threads;
-    for (int id = 0; id < kThreads; ++id) {
-        threads.emplace_back([&, id] {
-            start.arrive_and_wait();
-            for (int round = 0; round < 4; ++round) {
-                EXPECT_EQ(ErrorOf([&] { request("t" + std::to_string(id), 20 + id); }).message, "");
-            }
-        });
+    for (const DatabaseClient& shared : {client, client.Pooled()}) {
+        const auto request = [&](const std::string& table, int rows) {
+            shared.Execute("create table " + table + " (x)");
+            shared.Execute("create view " + table + "_view as select count(*) from " + table);
+            insert_rows(shared.Open(), table, rows);
+            EXPECT_EQ(shared.RunQuery("select * from " + table + "_view").rows.at(0).at(0), std::to_string(rows));
+            shared.RenameTable(table, table + "_cached");
+            shared.Delete(table + "_cached");
+            shared.DeleteView(table + "_view");
+        };
+        std::latch start(kThreads);
+        std::vector<std::jthread> threads;
+        for (int id = 0; id < kThreads; ++id) {
+            threads.emplace_back([&, id] {
+                start.arrive_and_wait();
+                for (int round = 0; round < 4; ++round) {
+                    EXPECT_EQ(ErrorOf([&] { request("t" + std::to_string(id), 20 + id); }).message, "");
+                }
+            });
+        }
+        threads.clear();
+        EXPECT_EQ(Value("select count(*) from sqlite_master"), "0");
     }
-    threads.clear();
-    EXPECT_EQ(Value("select count(*) from sqlite_master"), "0");
+}
+
+// A temporary table lives only on the connection that made it, so it shows which connection the next Open gives.
+TEST_F(Database, APooledClientHandsOutOnlyConnectionsAsNew) {
+    const DatabaseClient pooled = client.Pooled();
+    const auto mark = [](Connection connection) { connection.Execute("create temp table mark (x)"); };
+    const auto marked = [](const DatabaseClient& database) {
+        return database.RunQuery("select count(*) from temp.sqlite_master where name = 'mark'").rows.at(0).at(0) == "1";
+    };
+    const auto kept_after = [&](const std::function<void(Connection&)>& use) {
+        {
+            Connection connection = pooled.Open();
+            connection.Execute("create temp table mark (x)");
+            use(connection);
+        }
+        const bool kept = marked(pooled);
+        pooled.CloseIdleConnections();
+        return kept;
+    };
+
+    EXPECT_TRUE(kept_after([](Connection&) {}));
+    EXPECT_TRUE(kept_after([](Connection& connection) { EXPECT_TRUE(connection.Prepare("select 1").Next()); }));
+    EXPECT_TRUE(
+        kept_after([](Connection& connection) { ErrorOf([&] { connection.Execute("select \"misspelt\""); }); }));
+    EXPECT_FALSE(
+        kept_after([](Connection& connection) { connection.Restrict([](std::string_view) { return true; }); }));
+    EXPECT_FALSE(kept_after([](Connection& connection) { connection.Execute("begin"); }));
+
+    // Copies share the pool. A client that is stopped or hurried otherwise keeps none, nor does a plain one.
+    mark(pooled.Open());
+    const DatabaseClient copy = pooled;
+    EXPECT_FALSE(marked(pooled.StoppedBy(nullptr)));
+    EXPECT_FALSE(marked(pooled.HurriedBy({})));
+    EXPECT_FALSE(marked(client));
+    EXPECT_TRUE(marked(copy));
+    // A connection in use is not handed out again.
+    const Connection held = pooled.Open();
+    EXPECT_FALSE(marked(pooled));
 }
 
 class RestrictedDatabase : public Database {

@@ -1,5 +1,7 @@
 #include "sql/database/database_client.h"
 
+#include <mutex>
+
 #include "foundation/escape.h"
 #include "sql/database/sqlite_handle.h"
 
@@ -8,7 +10,33 @@ namespace {
 
 constexpr Source here{"cpp\\DatabaseClient", "Vantrel::Qor::Utils::DatabaseClient"};
 
+/// Whether the next owner would find the connection as a new one: no filter, no transaction, nothing left of its last
+/// statement.
+bool is_as_new(Sqlite::Handle& handle) {
+    return !handle.filter && !handle.failure && !handle.trusted && !handle.spent && handle.missing.empty() &&
+           sqlite3_get_autocommit(handle.db.get()) != 0 && sqlite3_next_stmt(handle.db.get(), nullptr) == nullptr;
+}
+
 }  // namespace
+
+struct DatabaseClient::Pool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Sqlite::Handle>> idle;
+
+    /// Keeps the connection if it is as new, else closes it. Runs once its last owner is gone.
+    static void GiveBack(const std::weak_ptr<Pool>& kept, Sqlite::Handle* released) noexcept {
+        std::unique_ptr<Sqlite::Handle> handle(released);
+        const std::shared_ptr<Pool> pool = kept.lock();
+        if (!pool || !is_as_new(*handle)) return;
+        handle->saw_drop = handle->drops_nothing = false;
+        try {
+            const std::lock_guard lock(pool->mutex);
+            pool->idle.push_back(std::move(handle));
+        } catch (...) {
+            return;
+        }
+    }
+};
 
 DatabaseClient::DatabaseClient(std::string path, std::shared_ptr<const Language> language,
                                std::shared_ptr<Log::TraceLog> trace_log)
@@ -17,17 +45,49 @@ DatabaseClient::DatabaseClient(std::string path, std::shared_ptr<const Language>
 DatabaseClient DatabaseClient::HurriedBy(std::stop_token hurry) const {
     DatabaseClient client = *this;
     client._hurry = std::move(hurry);
+    client._pool = nullptr;
     return client;
 }
 
 DatabaseClient DatabaseClient::StoppedBy(StopCheck stop) const {
     DatabaseClient client = *this;
     client._stop = std::move(stop);
+    client._pool = nullptr;
     return client;
 }
 
+DatabaseClient DatabaseClient::Pooled() const {
+    DatabaseClient client = *this;
+    client._pool = std::make_shared<Pool>();
+    return client;
+}
+
+void DatabaseClient::CloseIdleConnections() const {
+    if (!_pool) return;
+    std::vector<std::unique_ptr<Sqlite::Handle>> idle;
+    const std::lock_guard lock(_pool->mutex);
+    idle.swap(_pool->idle);
+}
+
 Connection DatabaseClient::Open() const {
-    return Connection(std::make_shared<Sqlite::Handle>(*this));
+    if (!_pool) return Connection(std::make_shared<Sqlite::Handle>(*this));
+
+    std::unique_ptr<Sqlite::Handle> handle;
+    {
+        const std::lock_guard lock(_pool->mutex);
+        if (!_pool->idle.empty()) {
+            handle = std::move(_pool->idle.back());
+            _pool->idle.pop_back();
+        }
+    }
+    if (!handle) {
+        // The connection's own client holds no pool, so that the pool does not keep itself.
+        DatabaseClient own = *this;
+        own._pool = nullptr;
+        handle = std::make_unique<Sqlite::Handle>(std::move(own));
+    }
+    return Connection(std::shared_ptr<Sqlite::Handle>(
+        handle.release(), [pool = std::weak_ptr<Pool>(_pool)](Sqlite::Handle* used) { Pool::GiveBack(pool, used); }));
 }
 
 void DatabaseClient::Execute(std::string_view sql) const {
@@ -56,6 +116,7 @@ bool DatabaseClient::TableExists(std::string_view name) const {
 void DatabaseClient::RenameTable(std::string_view old_name, std::string_view new_name) const {
     Connection connection = Open();
     // SQLite checks every view in the file for a rename. With this, another request's broken view does not fail it.
+    connection._handle->spent = true;
     connection.Execute("PRAGMA writable_schema = ON;");
     Transaction rename = connection.BeginTransaction();
     connection.Execute("ALTER TABLE " + QuoteSqlName(old_name) + " RENAME TO " + QuoteSqlName(new_name));

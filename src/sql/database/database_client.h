@@ -24,10 +24,10 @@ using StopCheck = std::function<void()>;
 
 /// The one gateway to a local SQLite database file.
 ///
-/// The client holds no connection and never changes, so any thread may use it: each operation opens a connection of its
-/// own, and waits up to 30 seconds for a lock that another one holds. A failure of the database is raised as
-/// "ERR_SQL_QUERY" with SQLite's text as the message, and is not logged. A name in double quotes is always a name,
-/// never a text.
+/// The client never changes, so any thread may use it: each operation opens a connection of its own, or with a pooled
+/// client takes one that no one uses, and waits up to 30 seconds for a lock that another one holds. A failure of the
+/// database is raised as "ERR_SQL_QUERY" with SQLite's text as the message, and is not logged. A name in double quotes
+/// is always a name, never a text.
 class DatabaseClient {
 public:
     /// Opens nothing. The message texts and the log may be absent.
@@ -43,6 +43,15 @@ public:
     /// client.
     DatabaseClient StoppedBy(StopCheck stop) const;
     const StopCheck& Stop() const { return _stop; }
+
+    /// A client of the same file whose copies keep the connections that they let go of, for the next Open of any of
+    /// them, instead of closing them: a new connection reads the whole schema again. Each connection still has one
+    /// owner at a time. One that was restricted or is left in a transaction is closed all the same; otherwise its
+    /// owners must change none of its settings. The copies that HurriedBy and StoppedBy make keep none, since their
+    /// connections are set up otherwise.
+    DatabaseClient Pooled() const;
+    /// Closes the connections that the copies of a pooled client keep.
+    void CloseIdleConnections() const;
 
     const std::string& DatabaseFile() const { return _path; }
 
@@ -71,10 +80,13 @@ public:
     [[noreturn]] void ReportError(std::string_view code, std::string_view text) const;
 
 private:
+    struct Pool;
+
     std::string _path;
     Reporter _reporter;
     std::stop_token _hurry;
     StopCheck _stop;
+    std::shared_ptr<Pool> _pool;
 };
 
 }  // namespace Vantrel::Qor::Utils

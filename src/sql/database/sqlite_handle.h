@@ -74,6 +74,8 @@ struct Handle {
     std::string missing;
     /// Set when the filter turned away the object of a DROP ... IF EXISTS, which then does nothing.
     bool drops_nothing = false;
+    /// Set where a setting of the connection was changed: a pooled client does not hand it out again.
+    bool spent = false;
 
     /// Last, so that it closes while all that its callbacks use is still there.
     std::unique_ptr<sqlite3, Release> db;
