@@ -138,15 +138,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendCellValue(std::string& out, const Utils::Statement& row, int column, DataType type) {
-    const StorageClass storage = row.Type(column);
+    const Utils::ColumnValue value = row.Value(column);
+    const StorageClass storage = value.Type();
     if (storage == StorageClass::Null) {
         out += "null";
     } else if (storage == StorageClass::Real) {
-        append_real(out, row.Double(column), type);
+        append_real(out, value.Double(), type);
     } else if (storage == StorageClass::Integer && type == DataType::Numeric) {
-        append_integer(out, row.Int64(column));
+        append_integer(out, value.Int64());
     } else {
-        append_text(out, row.Text(column), type);
+        append_text(out, value.Text(), type);
     }
 }
 
