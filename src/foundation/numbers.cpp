@@ -41,6 +41,25 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
+/// The digits of a number above 0 that a decimal of at most 15 digits, and at most 4 of them after the point, gives,
+/// as most amounts are: they are found in a few steps, without the general search. A double has more than 15 digits
+/// of precision, so no two such decimals give the same double: these digits are the shortest that give this one.
+bool few_decimals(double number, std::uint64_t& significand, int& exponent) {
+    static constexpr double kScales[] = {1, 10, 100, 1'000, 10'000};
+    for (int decimals = 0; decimals < static_cast<int>(std::size(kScales)); ++decimals) {
+        const double scaled = number * kScales[decimals];
+        if (!(scaled < 1e15)) return false;
+        // Whatever the rounding of the product, the quotient decides: it is the double nearest to the decimal.
+        const auto digits = static_cast<std::int64_t>(scaled + 0.5);
+        if (static_cast<double>(digits) / kScales[decimals] == number) {
+            significand = static_cast<std::uint64_t>(digits);
+            exponent = -decimals;
+            return true;
+        }
+    }
+    return false;
+}
+
 /// How many decimal digits a number above 0 has.
 int digit_count(std::uint64_t number) {
     static constexpr auto kPowers = [] {
@@ -94,7 +113,13 @@ char* WriteJsonNumber(char* out, double number) {
     if (std::signbit(number)) *end++ = '-';
     if (number == 0) return std::copy_n("0.0", 3, end);
     // The shortest digits, without trailing zeros, and where the decimal point goes among them.
-    auto [significand, exponent] = fmt::detail::dragonbox::to_decimal(std::fabs(number));
+    std::uint64_t significand = 0;
+    int exponent = 0;
+    if (!few_decimals(std::fabs(number), significand, exponent)) {
+        const auto shortest = fmt::detail::dragonbox::to_decimal(std::fabs(number));
+        significand = shortest.significand;
+        exponent = shortest.exponent;
+    }
     for (; significand % 10 == 0; significand /= 10) ++exponent;
     char room[kDigitsEnd + kRun];
     const int count = digit_count(significand);
