@@ -81,9 +81,7 @@ StorageClass storage_class(int type) {
 
 }  // namespace
 
-StorageClass ColumnValue::Type() const {
-    return storage_class(sqlite3_value_type(_value));
-}
+ColumnValue::ColumnValue(sqlite3_value* value) : _value(value), _type(storage_class(sqlite3_value_type(value))) {}
 
 std::int64_t ColumnValue::Int64() const {
     return sqlite3_value_int64(_value);

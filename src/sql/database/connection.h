@@ -28,16 +28,17 @@ enum class StorageClass { Null, Integer, Real, Text };
 class ColumnValue {
 public:
     /// A blob counts as Text.
-    StorageClass Type() const;
+    StorageClass Type() const { return _type; }
     std::int64_t Int64() const;
     double Double() const;
     std::string_view Text() const;
 
 private:
     friend class Statement;
-    explicit ColumnValue(sqlite3_value* value) : _value(value) {}
+    explicit ColumnValue(sqlite3_value* value);
 
     sqlite3_value* _value;
+    StorageClass _type;
 };
 
 /// A prepared statement. It keeps its connection open for as long as it lives.
