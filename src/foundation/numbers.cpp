@@ -49,9 +49,10 @@ bool few_decimals(double number, std::uint64_t& significand, int& exponent) {
     for (int decimals = 0; decimals < static_cast<int>(std::size(kScales)); ++decimals) {
         const double scaled = number * kScales[decimals];
         if (!(scaled < 1e15)) return false;
-        // Whatever the rounding of the product, the quotient decides: it is the double nearest to the decimal.
-        const auto digits = static_cast<std::int64_t>(scaled + 0.5);
-        if (static_cast<double>(digits) / kScales[decimals] == number) {
+        // Adding 2^52 and taking it away again rounds to a whole number. Whatever the rounding of the product, the
+        // quotient decides: it is the double nearest to the decimal.
+        const double digits = (scaled + 0x1p52) - 0x1p52;
+        if (digits / kScales[decimals] == number) {
             significand = static_cast<std::uint64_t>(digits);
             exponent = -decimals;
             return true;
