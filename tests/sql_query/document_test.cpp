@@ -125,6 +125,15 @@ TEST_F(Document, LaysOutTextsOfEveryLengthAmongNumbers) {
     select += "Units";
     row += R"({"Value":43.0})";
     EXPECT_THAT(Query(select + kOneRow).text, HasSubstr(R"("Rows":[[)" + row + "]]"));
+
+    // And a row of long plain texts only.
+    select = "SELECT Region";
+    row = R"({"Value":"France"})";
+    for (const std::size_t length : {256, 255, 256, 200, 256, 256, 1, 256, 256, 256, 256, 256}) {
+        select += Utils::format(", REPEAT('x', %zu)", length);
+        row += R"(,{"Value":")" + std::string(length, 'x') + R"("})";
+    }
+    EXPECT_THAT(Query(select + kOneRow).text, HasSubstr(R"("Rows":[[)" + row + "]]"));
 }
 
 TEST_F(Document, ACastToAnOdbcDateOrTimeIsTheConvertOfIt) {
