@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@ std::string NumberText(double number);
 /// more, or below 1e-6, takes an exponent ("1e21", "1.5e-7"). "null" for a number that JSON cannot hold.
 std::string JsonNumberText(double number);
 void AppendJsonNumber(std::string& out, double number);
+
+/// The room that WriteJsonNumber needs at its destination, which is more than its longest text of 25 characters.
+constexpr std::size_t kJsonNumberRoom = 48;
+/// Writes the text of JsonNumberText at `out`, which has kJsonNumberRoom characters of room; returns the text's end.
+char* WriteJsonNumber(char* out, double number);
 
 /// The finite decimal number that the whole text is, white space around it aside.
 std::optional<double> ParseNumber(std::string_view text);

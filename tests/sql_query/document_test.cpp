@@ -112,6 +112,30 @@ TEST_F(Document, WritesCellsByTheirType) {
     }
 }
 
+TEST_F(Document, LaysOutTextsOfEveryLengthAmongNumbers) {
+    // Many long texts in one row, plain or not, each before a number and a number in a text.
+    std::string select = "SELECT ";
+    std::string row;
+    for (const std::size_t length : {0, 1, 200, 255, 256, 257, 258, 1000}) {
+        for (const auto& tail : {std::pair{"", ""}, {"\"", "\\\""}, {"é", "é"}}) {
+            select += Utils::format("CONCAT(REPEAT('x', %zu), '%s'), Units, Units * 1.5, ", length, tail.first);
+            row += R"({"Value":")" + std::string(length, 'x') + tail.second + R"("},{"Value":43.0},{"Value":"64.5"},)";
+        }
+    }
+    select += "Units";
+    row += R"({"Value":43.0})";
+    EXPECT_THAT(Query(select + kOneRow).text, HasSubstr(R"("Rows":[[)" + row + "]]"));
+
+    // And a row of long plain texts only.
+    select = "SELECT Region";
+    row = R"({"Value":"France"})";
+    for (const std::size_t length : {256, 255, 256, 200, 256, 256, 1, 256, 256, 256, 256, 256}) {
+        select += Utils::format(", REPEAT('x', %zu)", length);
+        row += R"(,{"Value":")" + std::string(length, 'x') + R"("})";
+    }
+    EXPECT_THAT(Query(select + kOneRow).text, HasSubstr(R"("Rows":[[)" + row + "]]"));
+}
+
 TEST_F(Document, ACastToAnOdbcDateOrTimeIsTheConvertOfIt) {
     for (const char* type : {"SQL_DATE", "sql_timestamp", "SQL_TYPE_TIMESTAMP", "SQL_TIME"}) {
         for (const char* value : {"'2019-03-04'", "'2019-03-04 10:30:00'", "Year"}) {

@@ -4,8 +4,11 @@
 #include <rapidjson/memorystream.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "datetime/formats.h"
 #include "foundation/escape.h"
@@ -22,6 +25,49 @@ using Utils::StorageClass;
 
 /// What the server puts into a numeric cell whose rule failed.
 constexpr std::string_view kRuleError = "#N/A";
+
+/// What comes before a cell's value, in a run of the same length for every cell.
+struct CellStart {
+    char run[16];
+    std::size_t size;
+};
+constexpr CellStart kFirstCellStart{R"({"Value":)", 9};
+constexpr CellStart kCellStart{R"(},{"Value":)", 11};
+static_assert(std::string_view(kFirstCellStart.run).size() == kFirstCellStart.size &&
+              std::string_view(kCellStart.run).size() == kCellStart.size);
+/// An integer's digits and sign.
+constexpr std::size_t kIntegerRoom = 20;
+/// The most that a cell of a bounded length takes, with the room for copying whole runs.
+constexpr std::size_t kCellRoom = sizeof kCellStart.run + std::max(Utils::kJsonNumberRoom, kIntegerRoom);
+/// The longest text that is laid out with the cells around it rather than on its own.
+constexpr std::size_t kShortText = 256;
+
+/// The bytes that stand for themselves in a JSON string, and need no check as UTF-8 either.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+/// Whether a column's texts are written as JSON strings of what they are.
+bool is_verbatim(DataType type) {
+    return type != DataType::Numeric && type != DataType::Boolean && type != DataType::Date &&
+           type != DataType::DateTime;
+}
+
+/// Copies a text between quotes to `end` and moves it on, for a text of plain bytes only, as most are; otherwise it
+/// leaves `end` where it was, and returns false.
+bool copy_plain(std::string_view text, char*& end) {
+    char* at = end;
+    *at++ = '"';
+    for (const char c : text) {
+        if (!kPlain[static_cast<unsigned char>(c)]) return false;
+        *at++ = c;
+    }
+    *at++ = '"';
+    end = at;
+    return true;
+}
 
 /// The length of the longest start of the text that is UTF-8.
 std::size_t valid_length(std::string_view text) {
@@ -137,17 +183,55 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendCellValue(std::string& out, const Utils::Statement& row, int column, DataType type) {
-    const StorageClass storage = row.Type(column);
-    if (storage == StorageClass::Null) {
-        out += "null";
-    } else if (storage == StorageClass::Real) {
-        append_real(out, row.Double(column), type);
-    } else if (storage == StorageClass::Integer && type == DataType::Numeric) {
-        append_integer(out, row.Int64(column));
-    } else {
-        append_text(out, row.Text(column), type);
+CellWriter::CellWriter(std::vector<DataType> types)
+    : _types(std::move(types)),
+      _room(_types.size() * kCellRoom + kShortText + 3),
+      _pending(std::make_unique<char[]>(_room)) {}
+
+void CellWriter::AppendRow(std::string& out, const Utils::Statement& row) {
+    if (_types.empty()) return;
+    char* const pending = _pending.get();
+    char* end = pending;
+    const auto send = [&] {
+        out.append(pending, static_cast<std::size_t>(end - pending));
+        end = pending;
+    };
+    // Before each cell, the room for it and those after it, as long as they are of a bounded length.
+    for (std::size_t column = 0; column < _types.size(); ++column) {
+        // The same length each time, which the compiler copies in a move or two.
+        const CellStart& before = column == 0 ? kFirstCellStart : kCellStart;
+        std::memcpy(end, before.run, sizeof before.run);
+        end += before.size;
+
+        const Utils::ColumnValue value = row.Value(static_cast<int>(column));
+        const DataType type = _types[column];
+        const StorageClass storage = value.Type();
+        if (storage == StorageClass::Null) {
+            end = std::copy_n("null", 4, end);
+        } else if (storage == StorageClass::Real && type == DataType::Numeric) {
+            end = Utils::WriteJsonNumber(end, value.Double());
+        } else if (storage == StorageClass::Integer && type == DataType::Numeric) {
+            end = std::to_chars(end, end + kIntegerRoom, value.Int64()).ptr;
+        } else if (storage == StorageClass::Text && is_verbatim(type)) {
+            const std::string_view text = value.Text();
+            const std::size_t after = (_types.size() - column - 1) * kCellRoom + 1;
+            if (text.size() <= kShortText && _room - static_cast<std::size_t>(end - pending) < text.size() + 2 + after)
+                send();
+            if (text.size() > kShortText || !copy_plain(text, end)) {
+                send();
+                AppendJsonString(out, text);
+            }
+        } else {
+            send();
+            if (storage == StorageClass::Real) {
+                append_real(out, value.Double(), type);
+            } else {
+                append_text(out, value.Text(), type);
+            }
+        }
     }
+    *end++ = '}';
+    send();
 }
 
 }  // namespace Vantrel::Qor::Managed

@@ -48,13 +48,10 @@ void ResultStream::WriteHead(std::string_view cube, std::string_view view, const
 }
 
 void ResultStream::WriteRows(Utils::Statement& rows, const std::vector<DataType>& types) {
+    CellWriter cells(types);
     while (rows.Next()) {
         start_row();
-        for (std::size_t i = 0; i < types.size(); ++i) {
-            if (i > 0) _buffer += ',';
-            AppendCellValue(_buffer += kCellStart, rows, static_cast<int>(i), types[i]);
-            _buffer += '}';
-        }
+        cells.AppendRow(_buffer, rows);
         end_row();
     }
     send();

@@ -68,13 +68,35 @@ std::string Statement::ColumnName(int column) const {
     return name ? name : "";
 }
 
-StorageClass Statement::Type(int column) const {
-    switch (sqlite3_column_type(_prepared->statement.get(), column)) {
+namespace {
+
+StorageClass storage_class(int type) {
+    switch (type) {
         case SQLITE_NULL: return StorageClass::Null;
         case SQLITE_INTEGER: return StorageClass::Integer;
         case SQLITE_FLOAT: return StorageClass::Real;
         default: return StorageClass::Text;
     }
+}
+
+}  // namespace
+
+ColumnValue::ColumnValue(sqlite3_value* value) : _value(value), _type(storage_class(sqlite3_value_type(value))) {}
+
+std::int64_t ColumnValue::Int64() const {
+    return sqlite3_value_int64(_value);
+}
+
+double ColumnValue::Double() const {
+    return sqlite3_value_double(_value);
+}
+
+std::string_view ColumnValue::Text() const {
+    return Sqlite::ValueText(_value);
+}
+
+StorageClass Statement::Type(int column) const {
+    return storage_class(sqlite3_column_type(_prepared->statement.get(), column));
 }
 
 std::int64_t Statement::Int64(int column) const {
@@ -87,6 +109,11 @@ double Statement::Double(int column) const {
 
 std::string_view Statement::Text(int column) const {
     return Sqlite::ColumnText(_prepared->statement.get(), column);
+}
+
+ColumnValue Statement::Value(int column) const {
+    // The value is the statement's own, which nothing but this thread uses: the connection has no mutex to take.
+    return ColumnValue(sqlite3_column_value(_prepared->statement.get(), column));
 }
 
 Transaction::Transaction(std::shared_ptr<Sqlite::Handle> handle) : _handle(std::move(handle)) {

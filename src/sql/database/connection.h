@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct sqlite3_value;
+
 // The owners of a connection to the local database and of what is opened on it. Each belongs to one thread at a time,
 // together with everything else on the same connection. Every failure is raised as a Utils::Error: "ERR_SQL_QUERY" with
 // SQLite's text as its message, or the record that a scalar function reported.
@@ -20,6 +22,24 @@ struct Prepared;
 
 /// How SQLite holds a value.
 enum class StorageClass { Null, Integer, Real, Text };
+
+/// One column of a statement's current row, looked up once for all that is read of it. Valid until the statement moves
+/// on. It reads as the statement's own column functions do.
+class ColumnValue {
+public:
+    /// A blob counts as Text.
+    StorageClass Type() const { return _type; }
+    std::int64_t Int64() const;
+    double Double() const;
+    std::string_view Text() const;
+
+private:
+    friend class Statement;
+    explicit ColumnValue(sqlite3_value* value);
+
+    sqlite3_value* _value;
+    StorageClass _type;
+};
 
 /// A prepared statement. It keeps its connection open for as long as it lives.
 class Statement {
@@ -55,6 +75,8 @@ public:
     double Double(int column) const;
     /// Valid until the next call of Next.
     std::string_view Text(int column) const;
+    /// The column for reading its type and then its value, with one look-up in place of one for each.
+    ColumnValue Value(int column) const;
 
 private:
     friend class Connection;

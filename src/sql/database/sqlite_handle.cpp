@@ -155,6 +155,14 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     return "";
 }
 
+std::string_view ValueText(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (text) return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
+    // Only NULL has no text; anything else lacked the memory for its conversion.
+    if (sqlite3_value_type(value) != SQLITE_NULL) RaiseQueryError(sqlite3_errstr(SQLITE_NOMEM));
+    return "";
+}
+
 std::map<std::int64_t, std::string> TablesByRootPage(Handle& handle) {
     std::map<std::int64_t, std::string> tables;
     const StatementPtr schema = handle.Compile("SELECT rootpage, tbl_name FROM sqlite_master");

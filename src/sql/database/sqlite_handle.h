@@ -106,6 +106,8 @@ StatementPtr CompileRestricted(Handle& handle, std::string_view sql);
 
 /// Valid until the statement moves on.
 std::string_view ColumnText(sqlite3_stmt* statement, int column);
+/// The same of a column's value.
+std::string_view ValueText(sqlite3_value* value);
 
 /// The tables and views of the main database by their root pages, as the program of a statement opens them.
 std::map<std::int64_t, std::string> TablesByRootPage(Handle& handle);
