@@ -123,6 +123,20 @@ private:
     bool _splitting = false;
 };
 
+/// Builds a document with `read`, which gives rapidjson's result, and puts it in place of `document`'s content.
+template <class Read>
+rapidjson::ParseResult populate(rapidjson::Document& document, const Read& read) {
+    rapidjson::ParseResult result;
+    rapidjson::Document parsed;
+    auto generate = [&](rapidjson::Document& handler) {
+        result = read(handler);
+        return !result.IsError();
+    };
+    parsed.Populate(generate);
+    document.Swap(parsed);
+    return result;
+}
+
 }  // namespace
 
 Node Node::Named(std::string_view name) const {
@@ -133,25 +147,19 @@ Node Node::Named(std::string_view name) const {
 }
 
 bool Document::Parse(const std::string& text) {
-    rapidjson::Document parsed;
-    auto read = [&](rapidjson::Document& handler) {
+    _result = populate(_document, [&](rapidjson::Document& handler) {
         SharedKeys keys(handler);
-        _result = ReadEvents(text, keys);
-        return IsValid();
-    };
-    _document.Swap(parsed.Populate(read));
+        return ReadEvents<rapidjson::kParseIterativeFlag>(text, keys);
+    });
     return IsValid();
 }
 
 bool Document::Parse(const std::string& text, std::string_view apart, ItemEvents& items) {
-    rapidjson::Document parsed;
-    auto read = [&](rapidjson::Document& handler) {
+    _result = populate(_document, [&](rapidjson::Document& handler) {
         SharedKeys keys(handler);
         Apart split(keys, apart, items);
-        _result = ReadBoundedEvents(text, split);
-        return IsValid();
-    };
-    _document.Swap(parsed.Populate(read));
+        return ReadEvents<rapidjson::kParseDefaultFlags>(text, split);
+    });
     return IsValid();
 }
 

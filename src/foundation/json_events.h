@@ -86,8 +86,7 @@ public:
         if (std::uint64_t number = 0; whole && reads(number)) return _handler.Uint64(number);
         if (double number = 0; reads(number)) return _handler.Double(number);
         // Out of range: too small a number is zero, too large a one ends the parse.
-        const char* mark = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
-        const bool tiny = mark != end ? mark[1] == '-' : text[*text == '-' ? 1 : 0] == '0';
+        const bool tiny = inExponent ? negativeExponent : text[*text == '-' ? 1 : 0] == '0';
         return tiny && _handler.Double(0.0);
     }
 
@@ -96,22 +95,15 @@ private:
     const rapidjson::StringStream& _stream;
 };
 
-/// Parses the text into the events of a rapidjson handler, without recursion and without a document; numbers arrive as
-/// Int64, Uint64 or Double. For replies too large to hold twice; everything else reads a Document.
-template <class Handler>
+/// Parses the text into the events of a rapidjson handler; numbers arrive as Int64, Uint64 or Double. With
+/// kParseIterativeFlag the parse does not recurse and takes any depth. Without it the parser recurses, which is
+/// quicker, and the handler must refuse a depth that the stack cannot take, by returning false from StartObject or
+/// StartArray.
+template <unsigned Flags, class Handler>
 rapidjson::ParseResult ReadEvents(const std::string& text, Handler& handler) {
     rapidjson::StringStream stream(text.c_str());
     ExactNumbers<Handler> numbers(handler, stream);
-    return rapidjson::Reader().Parse<rapidjson::kParseIterativeFlag>(stream, numbers);
-}
-
-/// The same with the parser's own recursion, which is quicker. The handler must refuse a depth that the stack cannot
-/// take, by returning false from StartObject or StartArray.
-template <class Handler>
-rapidjson::ParseResult ReadBoundedEvents(const std::string& text, Handler& handler) {
-    rapidjson::StringStream stream(text.c_str());
-    ExactNumbers<Handler> numbers(handler, stream);
-    return rapidjson::Reader().Parse<rapidjson::kParseDefaultFlags>(stream, numbers);
+    return rapidjson::Reader().Parse<Flags>(stream, numbers);
 }
 
 }  // namespace Vantrel::Qor::Json

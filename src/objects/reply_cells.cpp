@@ -93,7 +93,7 @@ bool ReplyCells::Bool(bool value) {
 
 bool ReplyCells::Int64(std::int64_t value) {
     return member([&] {
-        if (_field == Field::Ordinal) set_ordinal(true, value < 0 ? kNotWhole : static_cast<std::uint64_t>(value));
+        if (_field == Field::Ordinal) set_ordinal(value < 0 ? kNotWhole : static_cast<std::uint64_t>(value));
         if (_field != Field::Value) return;
         _hasValue = true;
         const bool small =
@@ -104,14 +104,14 @@ bool ReplyCells::Int64(std::int64_t value) {
 
 bool ReplyCells::Uint64(std::uint64_t value) {
     return member([&] {
-        if (_field == Field::Ordinal) set_ordinal(true, value);
+        if (_field == Field::Ordinal) set_ordinal(value);
         if (_field == Field::Value) _hasValue = true, _cell.Value = value;
     });
 }
 
 bool ReplyCells::Double(double value) {
     return member([&] {
-        if (_field == Field::Ordinal) set_ordinal(true, kNotWhole);
+        if (_field == Field::Ordinal) set_ordinal(kNotWhole);
         if (_field == Field::Value) _hasValue = true, _cell.Value = value;
     });
 }
@@ -140,27 +140,12 @@ bool ReplyCells::Key(std::string_view name) {
 }
 
 bool ReplyCells::StartObject() {
-    if (_level == 0) {
-        start();
-        _isObject = true;
-    } else if (_level == 1 && _isObject) {
-        if (_field == Field::Ordinal) _itemLack = Lack::NumericOrdinal;
-        if (_field == Field::Value) _hasValue = true;
-    }
-    ++_level;
-    return true;
+    return open(true);
 }
 
 bool ReplyCells::StartArray() {
     // An array item, or a member's array: neither has anything that the cell takes.
-    if (_level == 0) {
-        start();
-    } else if (_level == 1 && _isObject) {
-        if (_field == Field::Ordinal) _itemLack = Lack::NumericOrdinal;
-        if (_field == Field::Value) _hasValue = true;
-    }
-    ++_level;
-    return true;
+    return open(false);
 }
 
 bool ReplyCells::EndObject() {
@@ -171,7 +156,20 @@ bool ReplyCells::EndArray() {
     return end();
 }
 
-bool ReplyCells::start() {
+bool ReplyCells::open(bool object) {
+    if (_level == 0) {
+        start();
+        _isObject = object;
+    } else if (_level == 1 && _isObject) {
+        // A member's object or array: no ordinal, and a value that is none of the scalars.
+        if (_field == Field::Ordinal) _itemLack = Lack::NumericOrdinal;
+        if (_field == Field::Value) _hasValue = true;
+    }
+    ++_level;
+    return true;
+}
+
+void ReplyCells::start() {
     _isObject = false;
     _field = Field::Other;
     _seenOrdinal = _seenValue = _seenFormatted = _hasValue = false;
@@ -181,7 +179,6 @@ bool ReplyCells::start() {
     _cell.Value.type = Utils::ValueType::Unknown;
     _cell.Value.text.clear();
     _cell.FormattedValue.clear();
-    return true;
 }
 
 bool ReplyCells::end() {
@@ -190,8 +187,8 @@ bool ReplyCells::end() {
     return true;
 }
 
-void ReplyCells::set_ordinal(bool numeric, std::uint64_t ordinal) {
-    _itemLack = numeric ? Lack::Nothing : Lack::NumericOrdinal;
+void ReplyCells::set_ordinal(std::uint64_t ordinal) {
+    _itemLack = Lack::Nothing;
     _ordinal = ordinal;
 }
 

@@ -94,13 +94,18 @@ private:
 
     enum class Field : std::uint8_t { Other, Ordinal, Value, FormattedValue };
 
-    /// A scalar at the level of the cell's members, or an object or array there (`scalar` false).
+    /// A scalar: an item of its own at the array's level, else `assign` takes it when it is a member of a cell.
     template <class Assign>
     bool member(Assign assign);
-    bool start();
+    /// An object or an array, at any level.
+    bool open(bool object);
+    /// Begins an item.
+    void start();
+    /// Closes an object or an array, and the item with it at the array's level.
     bool end();
     void add_item();
-    void set_ordinal(bool numeric, std::uint64_t ordinal);
+    /// A numeric ordinal: the largest number for one that is not a whole number of 64 bits.
+    void set_ordinal(std::uint64_t ordinal);
 
     const bool _valuesOnly;
     Runs<ViewColumnData> _cells;
