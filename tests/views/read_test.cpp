@@ -115,27 +115,44 @@ TEST_F(ViewRead, EveryReadFreesItsCellsetButOneWhoseIdItGivesOut) {
     const auto failing = std::make_shared<Objects::ViewEventListener>();
     failing->Callback = [](const auto&, const auto&) { throw std::runtime_error("the host failed"); };
 
-    const std::vector<std::pair<const char*, std::function<void()>>> reads{
-        {"whole", [&] { Read(Plan()); }},
-        {"paged", [&] { Read(Plan(), {.Top = 2, .Skip = 1}); }},
-        {"stored", [&] { Read(stored); }},
-        {"mdx", [&] { Read(mdx); }},
-        {"failed",
-         [&] { EXPECT_ANY_THROW(Read(std::make_shared<Objects::ViewRequestContext>(Plan(), failing, nullptr))); }},
+    std::shared_ptr<Objects::ViewRequestContext> context;
+    std::shared_ptr<Objects::View> view;
+    const auto read = [&](const std::shared_ptr<Definitions::ViewDefn>& defn, const QueryOptions& options = {},
+                          const std::shared_ptr<Objects::ViewEventListener>& listener = nullptr) {
+        context = std::make_shared<Objects::ViewRequestContext>(defn, listener, nullptr);
+        context->Options = options;
+        view = NewView();
+        view->GetView(context);
     };
-    for (const auto& [name, read] : reads) {
+    const std::vector<std::pair<const char*, std::function<void()>>> reads{
+        {"whole", [&] { read(Plan()); }},
+        {"paged", [&] { read(Plan(), {.Top = 2, .Skip = 1}); }},
+        {"stored", [&] { read(stored); }},
+        {"mdx", [&] { read(mdx); }},
+        {"failed", [&] { EXPECT_ANY_THROW(read(Plan(), {}, failing)); }},
+    };
+    for (const auto& [name, run] : reads) {
         server.ClearLog();
-        read();
+        run();
         EXPECT_THAT(server.Last().Line(), testing::MatchesRegex("DELETE Cellsets\\('cs[0-9]+AAAA'\\)")) << name;
         EXPECT_EQ(server.Count("DELETE Cellsets"), 1) << name;
         EXPECT_EQ(server.OpenCellsets(), 0U) << name;
+        // An id of a freed cellset would send the next page to an error.
+        EXPECT_EQ(context->CellsetId + view->CellsetId(), "") << name;
     }
+    read(Plan(), {.Top = 2, .Skip = 1});
+    const auto next = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
+    next->Options = {.Top = 2, .Skip = 3};
+    next->CellsetId = context->CellsetId;
+    EXPECT_EQ(RowsOf(*Read(next)), Texts(kPlanRows.begin() + 3, kPlanRows.begin() + 5));
 
     server.ClearLog();
-    const auto metadata = Read(Plan(), {.MetadataOnly = true});
-    const auto context = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
-    context->CellsetId = metadata->CellsetId();
-    EXPECT_EQ(RowsOf(*Read(context)), kPlanRows);
+    read(Plan(), {.MetadataOnly = true});
+    EXPECT_EQ(context->CellsetId, view->CellsetId());
+    const auto again = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
+    again->CellsetId = view->CellsetId();
+    EXPECT_EQ(RowsOf(*Read(again)), kPlanRows);
+    EXPECT_EQ(again->CellsetId, context->CellsetId);
     EXPECT_EQ(server.Count("DELETE Cellsets"), 0);
     EXPECT_EQ(server.OpenCellsets(), 1U);
 }
