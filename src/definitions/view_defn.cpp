@@ -59,8 +59,14 @@ void parse_rows(Json::Node axis, ViewDefn& defn) {
             row = static_cast<const ViewSubsetDefn&>(*earlier);
             defn.Rows.erase(earlier);
         }
+        // The server lists one element beyond the threshold of a list that it cuts short: that one goes, and only
+        // from this entry's own elements, which follow those of the earlier entry.
+        const std::size_t earlierMembers = row.Members.size();
         parse_subset(subset, defn.LargeSubsetThreshold, row);
-        if (row.IsAboveThreshold) row.Members.resize(defn.LargeSubsetThreshold);
+        const auto threshold = static_cast<std::uint64_t>(std::max<std::int64_t>(defn.LargeSubsetThreshold, 0));
+        if (threshold > 0 && row.Members.size() - earlierMembers > threshold) {
+            row.Members.resize(earlierMembers + threshold);
+        }
         defn.Rows.emplace_back(row);
     }
 }

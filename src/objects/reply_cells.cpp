@@ -87,7 +87,7 @@ bool ReplyCells::Null() {
 bool ReplyCells::Bool(bool value) {
     return member([&] {
         if (_field == Field::Ordinal) _itemLack = Lack::NumericOrdinal;
-        if (_field == Field::Value) _hasValue = true, _cell.Value = value;
+        if (_field == Field::Value) _hasValue = _oddValue = true, _cell.Value = value;
     });
 }
 
@@ -163,7 +163,7 @@ bool ReplyCells::open(bool object) {
     } else if (_level == 1 && _isObject) {
         // A member's object or array: no ordinal, and a value that is none of the scalars.
         if (_field == Field::Ordinal) _itemLack = Lack::NumericOrdinal;
-        if (_field == Field::Value) _hasValue = true;
+        if (_field == Field::Value) _hasValue = _oddValue = true;
     }
     ++_level;
     return true;
@@ -172,7 +172,7 @@ bool ReplyCells::open(bool object) {
 void ReplyCells::start() {
     _isObject = false;
     _field = Field::Other;
-    _seenOrdinal = _seenValue = _seenFormatted = _hasValue = false;
+    _seenOrdinal = _seenValue = _seenFormatted = _hasValue = _oddValue = false;
     _itemLack = Lack::Ordinal;
     _ordinal = 0;
     // Whatever a cell was moved out of, it starts empty.
@@ -198,6 +198,7 @@ void ReplyCells::add_item() {
         _firstLacking = index;
         _lack = _itemLack;
     }
+    if (_oddValue && _firstOddValue > index) _firstOddValue = index;
     const std::uint64_t ordinal = _itemLack == Lack::Nothing ? _ordinal : kNotWhole;
     if (index == 0 && _itemLack == Lack::Nothing) {
         _base = ordinal;

@@ -37,12 +37,15 @@ public:
     std::uint64_t Ordinal(std::size_t index) const { return _ordinals.empty() ? _base + index : _ordinals[index]; }
     /// True when every item has an ordinal, and each is the first one's plus the item's index.
     bool InOrder() const { return _ordinals.empty(); }
+    /// The first item whose value is none of a number, a text and null, which no cell holds; the largest index when
+    /// there is none.
+    std::size_t FirstOddValue() const { return _firstOddValue; }
 
     /// Moves item i to place `places[i]`; `places` must be a permutation of the indices.
     void Reorder(const std::vector<std::size_t>& places);
 
     /// For a writer: the value of cell `index`, null beyond the last. Null for a cell without a value, Unknown for one
-    /// whose value is an object or an array.
+    /// whose value is an object or an array (see FirstOddValue).
     const Utils::Variant* Value(std::size_t index) const { return index < _values.Size() ? &_values[index] : nullptr; }
     /// For rows: takes cell `index`. Cells are taken in order; the room of all cells before it is given back.
     ViewColumnData Take(std::size_t index);
@@ -117,6 +120,7 @@ private:
     std::vector<std::uint64_t> _ordinals;
     std::size_t _firstLacking = std::numeric_limits<std::size_t>::max();
     Lack _lack = Lack::Nothing;
+    std::size_t _firstOddValue = std::numeric_limits<std::size_t>::max();
 
     // The item being read.
     std::size_t _level = 0;
@@ -124,6 +128,7 @@ private:
     Field _field = Field::Other;
     bool _seenOrdinal = false, _seenValue = false, _seenFormatted = false;
     bool _hasValue = false;
+    bool _oddValue = false;
     Lack _itemLack = Lack::Ordinal;
     std::uint64_t _ordinal = 0;
     ViewDataValue _cell;

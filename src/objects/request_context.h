@@ -67,7 +67,8 @@ public:
     /// How the statement sees the view's columns; without it, as they are.
     sql::ColumnPresenter PresentColumns;
     /// On entry the cellset to go on reading, which counts only if a metadata read of the same view and user opened it;
-    /// on return the cellset that was read.
+    /// on return the cellset that was read, if it is still there: a metadata read's, or the one given on entry. Any
+    /// other read frees its cellset as it ends, and gives out no id.
     std::string CellsetId;
     /// On return, the rows of the whole cellset.
     std::int32_t RowCount = 0;

@@ -58,7 +58,7 @@ public:
 
     void SetAPI(std::shared_ptr<TM1API::TM1ODataAPI> api) { API = std::move(api); }
 
-    /// The server's id of the cellset that was read; empty when there is none.
+    /// The server's id of the cellset that was read; empty when there is none, or when the read has freed it.
     const std::string& CellsetId() const { return _cellsetId; }
 
     /// The columns that take cells: the k-th cell of a row belongs to the k-th of these.

@@ -43,17 +43,27 @@ void ViewParser::ReadMetadata(Json::Node cellset) {
     read_time("LastDataUpdate", _view.LastDataUpdate);
     if (!_view.RowSet) _view.RowSet = std::make_shared<ViewRowSet>();
 
+    // The server counts the cells only on request, and there are always as many as the axes span: a count that says
+    // otherwise belongs to another cellset. A reply without axes goes on in the cellset whose axes the view holds.
     const Json::Node axes = cellset["Axes"];
+    std::uint64_t cells = std::max(_view.CellCount, 0);
     if (axes.Exists()) {
         const Json::Node rowAxis = second_axis_is_rows(axes) ? axes.At(1) : Json::Node();
         parse_axes(axes, rowAxis);
-        // The server counts the cells only on request; there are always as many as the axes span.
         const std::uint64_t rows = rowAxis.Exists() ? rowAxis["Tuples"].Size() : 1;
-        _view.CellCount = static_cast<std::int32_t>(
-            std::min<std::uint64_t>(rows * _view.ColumnCount, std::numeric_limits<std::int32_t>::max()));
+        cells = rows * _view.ColumnCount;
     }
-    _view.CellCount = std::max(cellset["Cells@odata.count"].Int32(_view.CellCount), 0);
+    const Json::Node counted = cellset["Cells@odata.count"];
+    if (counted.Exists() && counted.Uint64(std::numeric_limits<std::uint64_t>::max()) != cells) {
+        RaiseInconsistent(
+            kViewSource("parse"),
+            counted.IsUint64()
+                ? Utils::format("The reply counts %u cells where its axes span %u.", counted.Uint64(), cells)
+                : Utils::format("The reply's count of cells is no number; its axes span %u.", cells));
+    }
     if (!axes.Exists()) return;
+    _view.CellCount =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(cells, std::numeric_limits<std::int32_t>::max()));
 
     _view.RowCount = _view.ColumnCount > 0 ? _view.CellCount / _view.ColumnCount : 0;
     _reporter.Write(kViewSource("parse"), Level::Debug, Section::Views, {},
@@ -117,6 +127,11 @@ void ViewParser::order_cells(CellsetReply& reply, const QueryOptions& options) c
     if (options.Top != 0) count = std::min(count, rows_of_cells(options.Top));
     if (cells.Size() != count) {
         RaiseInconsistent(site, Utils::format("The reply holds %u cells in place of %u.", cells.Size(), count));
+    }
+    // Taken as a number or a text, such a value would pass for one that the cube holds.
+    if (cells.FirstOddValue() < cells.Size()) {
+        RaiseInconsistent(site, Utils::format("Cell %u of the reply holds neither a number, a text nor null.",
+                                              cells.FirstOddValue()));
     }
 
     // A reply in order, as the server sends it, needs no further look.

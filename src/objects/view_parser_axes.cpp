@@ -223,6 +223,8 @@ Json::Node ViewParser::tuple_members(Json::Node tuple, std::size_t position, std
     // A missing member would move those of all later tuples by one.
     const Json::Node listed = tuple["Members"];
     if (listed.Size() < dimensions) RaiseInconsistent(kViewSource());
+    // The server numbers every tuple; one without its number might stand in the place of another.
+    if (!ordinal.Exists()) RaiseMissing(kViewSource(), "Ordinal");
     return listed;
 }
 

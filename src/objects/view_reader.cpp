@@ -126,12 +126,15 @@ void ViewReader::get_view() {
     if (ownsCellset && !_context.Options.MetadataOnly) free_cellset();
 }
 
-void ViewReader::free_cellset() const noexcept {
+void ViewReader::free_cellset() noexcept {
     try {
         if (_view.API) _view.API->CellsetDelete(_view.CellsetId());
     } catch (...) {
         // Only an abort raises here, and the session's end frees the cellset then.
     }
+    // An id that names no cellset would send the next page to an error.
+    _view._cellsetId.clear();
+    _context.CellsetId.clear();
 }
 
 void ViewReader::read_view() {

@@ -31,7 +31,8 @@ private:
     };
 
     void read_view();
-    void free_cellset() const noexcept;
+    /// Frees the cellset of the read, and gives out no id for it.
+    void free_cellset() noexcept;
     bool adopt_metadata();
     void attach_writer();
     bool serve_from_cache();

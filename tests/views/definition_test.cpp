@@ -160,6 +160,31 @@ TEST_F(StoredView, RowListThatIsCutShortIsMarked) {
     EXPECT_THAT(server.Last().target, testing::HasSubstr("%3b$top=-2%29"));
 }
 
+// Two entries of one dimension make one row; the element beyond the threshold is only ever the last of an entry.
+TEST_F(StoredView, ARowOfTwoEntriesLosesOnlyTheElementBeyondTheThresholdOfEach) {
+    server.Post("Cubes('Plan')/Views",
+                R"j({"@odata.type": "#ibm.tm1.api.v1.NativeView", "Name": "V", "FormatString": ""})j");
+    const auto entry = [](const Texts& elements) {
+        Texts listed;
+        for (const std::string& element : elements) listed.push_back(R"j({"Name": ")j" + element + R"j("})j");
+        return R"j({"Subset": {"Hierarchy": {"Name": "A", "Dimension": {"Name": "A"}}, "Elements": [)j" +
+               Utils::Join(listed, ", ") + "]}}";
+    };
+    const std::vector<std::tuple<Texts, Texts, Texts, bool>> cases{
+        {{"1", "2", "3"}, {"4"}, {"1", "2", "4"}, true},
+        {{"1"}, {"2", "3", "4"}, {"1", "2", "3"}, true},
+        {{"1", "2"}, {"3", "4"}, {"1", "2", "3", "4"}, false},
+        {{"1", "2", "3"}, {"4", "5", "6"}, {"1", "2", "4", "5"}, true},
+    };
+    for (const auto& [first, second, members, cut] : cases) {
+        server.Script(standin::Next("$expand"), {200, R"j({"Rows": [)j" + entry(first) + ", " + entry(second) + "]}"});
+        const ViewDefn defn = Get("Plan", "V", false, 2);
+        ASSERT_EQ(defn.Rows.size(), 1);
+        EXPECT_EQ(names(defn.Rows[0]), members) << Utils::Join(first, ",") << " " << Utils::Join(second, ",");
+        EXPECT_EQ(defn.Rows[0].IsAboveThreshold, cut);
+    }
+}
+
 TEST_F(StoredView, MdxGoesBeforeTheAxes) {
     const auto defn = Plan();
     defn->MDX =

@@ -115,27 +115,44 @@ TEST_F(ViewRead, EveryReadFreesItsCellsetButOneWhoseIdItGivesOut) {
     const auto failing = std::make_shared<Objects::ViewEventListener>();
     failing->Callback = [](const auto&, const auto&) { throw std::runtime_error("the host failed"); };
 
-    const std::vector<std::pair<const char*, std::function<void()>>> reads{
-        {"whole", [&] { Read(Plan()); }},
-        {"paged", [&] { Read(Plan(), {.Top = 2, .Skip = 1}); }},
-        {"stored", [&] { Read(stored); }},
-        {"mdx", [&] { Read(mdx); }},
-        {"failed",
-         [&] { EXPECT_ANY_THROW(Read(std::make_shared<Objects::ViewRequestContext>(Plan(), failing, nullptr))); }},
+    std::shared_ptr<Objects::ViewRequestContext> context;
+    std::shared_ptr<Objects::View> view;
+    const auto read = [&](const std::shared_ptr<Definitions::ViewDefn>& defn, const QueryOptions& options = {},
+                          const std::shared_ptr<Objects::ViewEventListener>& listener = nullptr) {
+        context = std::make_shared<Objects::ViewRequestContext>(defn, listener, nullptr);
+        context->Options = options;
+        view = NewView();
+        view->GetView(context);
     };
-    for (const auto& [name, read] : reads) {
+    const std::vector<std::pair<const char*, std::function<void()>>> reads{
+        {"whole", [&] { read(Plan()); }},
+        {"paged", [&] { read(Plan(), {.Top = 2, .Skip = 1}); }},
+        {"stored", [&] { read(stored); }},
+        {"mdx", [&] { read(mdx); }},
+        {"failed", [&] { EXPECT_ANY_THROW(read(Plan(), {}, failing)); }},
+    };
+    for (const auto& [name, run] : reads) {
         server.ClearLog();
-        read();
+        run();
         EXPECT_THAT(server.Last().Line(), testing::MatchesRegex("DELETE Cellsets\\('cs[0-9]+AAAA'\\)")) << name;
         EXPECT_EQ(server.Count("DELETE Cellsets"), 1) << name;
         EXPECT_EQ(server.OpenCellsets(), 0U) << name;
+        // An id of a freed cellset would send the next page to an error.
+        EXPECT_EQ(context->CellsetId + view->CellsetId(), "") << name;
     }
+    read(Plan(), {.Top = 2, .Skip = 1});
+    const auto next = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
+    next->Options = {.Top = 2, .Skip = 3};
+    next->CellsetId = context->CellsetId;
+    EXPECT_EQ(RowsOf(*Read(next)), Texts(kPlanRows.begin() + 3, kPlanRows.begin() + 5));
 
     server.ClearLog();
-    const auto metadata = Read(Plan(), {.MetadataOnly = true});
-    const auto context = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
-    context->CellsetId = metadata->CellsetId();
-    EXPECT_EQ(RowsOf(*Read(context)), kPlanRows);
+    read(Plan(), {.MetadataOnly = true});
+    EXPECT_EQ(context->CellsetId, view->CellsetId());
+    const auto again = std::make_shared<Objects::ViewRequestContext>(Plan(), nullptr, nullptr);
+    again->CellsetId = view->CellsetId();
+    EXPECT_EQ(RowsOf(*Read(again)), kPlanRows);
+    EXPECT_EQ(again->CellsetId, context->CellsetId);
     EXPECT_EQ(server.Count("DELETE Cellsets"), 0);
     EXPECT_EQ(server.OpenCellsets(), 1U);
 }
@@ -323,10 +340,19 @@ TEST_F(ViewRead, FailedReplyIsNotServedToTheNextRead) {
     }
 }
 
+/// Tuples of one member each, named as listed and numbered in that order.
+std::string tuples(const Texts& names) {
+    Texts tuples;
+    for (std::size_t ordinal = 0; ordinal < names.size(); ++ordinal) {
+        tuples.push_back(Utils::format(R"j({"Ordinal": %u, "Members": [{"Name": "%s"}]})j", ordinal, names[ordinal]));
+    }
+    return Utils::Join(tuples, ", ");
+}
+
+/// Two columns, a and b, by the given row tuples.
 std::string cellset(const std::string& rows, const std::string& cells) {
-    return R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Members": [{"Name": "a"}]},
-                {"Members": [{"Name": "b"}]}]}, {"Hierarchies": [{"Name": "R"}], "Tuples": [)j" +
-           rows + R"j(]}], "Cells": [)j" + cells + "]}";
+    return R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [)j" + tuples({"a", "b"}) +
+           R"j(]}, {"Hierarchies": [{"Name": "R"}], "Tuples": [)j" + rows + R"j(]}], "Cells": [)j" + cells + "]}";
 }
 
 std::shared_ptr<Objects::View> parse(const std::string& body) {
@@ -337,7 +363,7 @@ std::shared_ptr<Objects::View> parse(const std::string& body) {
     return view;
 }
 
-const std::string kRow = R"j({"Members": [{"Name": "r"}]})j";
+const std::string kRow = tuples({"r"});
 
 /// The cells, each given its ordinal in the order of the list.
 std::string numbered(const std::vector<std::string>& cells) {
@@ -348,16 +374,23 @@ std::string numbered(const std::vector<std::string>& cells) {
     return Utils::Join(numbered, ", ");
 }
 
+/// Cells numbered from 0 whose values are 1, 2 and so on.
+std::string counting(std::size_t count) {
+    std::vector<std::string> values;
+    for (std::size_t value = 1; value <= count; ++value) values.push_back(Utils::format(R"j(, "Value": %u)j", value));
+    return numbered(values);
+}
+
 TEST(ViewParse, CellsKeepTheirTypes) {
     const auto view =
-        parse(cellset(kRow + "," + kRow + "," + kRow,
+        parse(cellset(tuples({"r", "r", "r"}),
                       numbered({R"j(, "Value": 0.1, "FormattedValue": "10%")j", R"j(, "Value": null)j",
-                                R"j(, "Value": "#N/A")j", R"j(, "Value": true)j", "", R"j(, "Value": 7)j"})));
+                                R"j(, "Value": "#N/A")j", R"j(, "Value": 12345678901)j", "", R"j(, "Value": 7)j"})));
     std::vector<DataType> types;
     for (const auto& row : view->RowSet->StructuredRows) {
         for (const auto& cell : row.Columns) types.push_back(cell.Value().DataType);
     }
-    EXPECT_THAT(types, ElementsAre(DataType::Numeric, DataType::Null, DataType::String, DataType::Boolean,
+    EXPECT_THAT(types, ElementsAre(DataType::Numeric, DataType::Null, DataType::String, DataType::Numeric,
                                    DataType::Numeric, DataType::Numeric));
 
     Objects::ViewColumnData& cell = view->RowSet->StructuredRows[0].Columns[0];
@@ -369,10 +402,11 @@ TEST(ViewParse, CellsKeepTheirTypes) {
 // Named by their hierarchies, the dimensions of an alternate hierarchy would name dimensions that do not exist.
 TEST(ViewParse, DimensionsAreNamedByTheirDimensionAndKeepTheirHierarchy) {
     const auto view = parse(R"j({"Axes": [
-        {"Hierarchies": [{"Name": "By Code", "Dimension": {"Name": "City"}}], "Tuples": [{"Members": [{"Name": "a"}]}]},
-        {"Hierarchies": [{"Name": "R", "Dimension": {"Name": "R"}}], "Tuples": [{"Members": [{"Name": "r"}]}]},
+        {"Hierarchies": [{"Name": "By Code", "Dimension": {"Name": "City"}}],
+         "Tuples": [{"Ordinal": 0, "Members": [{"Name": "a"}]}]},
+        {"Hierarchies": [{"Name": "R", "Dimension": {"Name": "R"}}], "Tuples": [{"Ordinal": 0, "Members": [{"Name": "r"}]}]},
         {"Hierarchies": [{"Name": "Plans", "Dimension": {"Name": "Version"}}],
-         "Tuples": [{"Members": [{"Name": "Actual"}]}]}], "Cells": [{"Ordinal": 0, "Value": 1}]})j");
+         "Tuples": [{"Ordinal": 0, "Members": [{"Name": "Actual"}]}]}], "Cells": [{"Ordinal": 0, "Value": 1}]})j");
     ASSERT_EQ(view->TitleDimensions.size(), 1);
     EXPECT_EQ(view->TitleDimensions[0]->DimName + "/" + view->TitleDimensions[0]->HierarchyName, "Version/Plans");
     ASSERT_EQ(view->ColumnDimensions.size(), 1);
@@ -386,7 +420,7 @@ TEST(ViewParse, CellsGoWhereTheirOrdinalsSay) {
                                   {"Ordinal": 2, "Value": 3}, {"Ordinal": 1, "Value": 2})j",
                               R"j({"Ordinal": 0, "Value": 1}, {"Ordinal": 3, "Value": 4},
                                   {"Ordinal": 2, "Value": 3}, {"Ordinal": 1, "Value": 2})j"}) {
-        EXPECT_THAT(RowsOf(*parse(cellset(kRow + "," + kRow, cells))), ElementsAre("r|1|2", "r|3|4")) << cells;
+        EXPECT_THAT(RowsOf(*parse(cellset(tuples({"r", "r"}), cells))), ElementsAre("r|1|2", "r|3|4")) << cells;
     }
 }
 
@@ -409,7 +443,7 @@ TEST(ViewParse, BadRepliesGiveAClearError) {
         {R"j({"ID": 1, "Cube": [], "Axes": 3, "Cells": {}, "Cells@odata.count": "x"})j", "ERR_PARSE_TOKENNOTFOUND"},
         {R"j({"Axes": [{"Hierarchies": [{"Name": "M", "Levels": 1}], "Tuples": [4, {"Members": [null, 1]}]}]})j",
          "ERR_VIEW_INCONSISTENT"},
-        {R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Members": [{}]}]}], "Cells": []})j",
+        {R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Ordinal": 0, "Members": [{}]}]}], "Cells": []})j",
          "ERR_PARSE_TOKENNOTFOUND"},
         {R"j({"Axes": [null]})j", "ERR_PARSE_TOKENNOTFOUND"},
         {R"j({"Axes": [{"Hierarchies": []}, {"Hierarchies": [{"Name": 2}]}]})j", "ERR_PARSE_TOKENNOTFOUND"},
@@ -424,7 +458,9 @@ TEST(ViewParse, BadRepliesGiveAClearError) {
         {cellset(kRow, R"j({"Ordinal": 0}, {"Value": 1})j"), "ERR_PARSE_TOKENNOTFOUND"},
         {cellset(kRow, R"j({"Ordinal": 0}, {"Ordinal": "1"})j"), "ERR_PARSE_UNEXPECTEDTOKENTYPE"},
         {cellset(kRow, R"j({"Ordinal": 0}, 7)j"), "ERR_PARSE_TOKENNOTFOUND"},
-        {cellset(R"j({"Members": []},)j" + kRow, numbered({"", "", "", ""})), "ERR_VIEW_INCONSISTENT"},
+        {cellset(R"j({"Ordinal": 0, "Members": []}, {"Ordinal": 1, "Members": [{"Name": "r"}]})j",
+                 numbered({"", "", "", ""})),
+         "ERR_VIEW_INCONSISTENT"},
         // Rows or columns out of the order of their ordinals would take the cells of others.
         {cellset(R"j({"Ordinal": 1, "Members": [{"Name": "r"}]}, {"Ordinal": 0, "Members": [{"Name": "s"}]})j",
                  numbered({"", "", "", ""})),
@@ -434,6 +470,46 @@ TEST(ViewParse, BadRepliesGiveAClearError) {
          "ERR_VIEW_INCONSISTENT"},
     };
     for (const auto& test : cases) EXPECT_RAISES(test.second, parse(test.first)) << test.first;
+}
+
+// The axes span the cells. A count of the reply's own, or cells cut to fit it, would make rows that the axes do not
+// hold or lose rows that they do; a tuple without its number could stand in another's place.
+TEST(ViewParse, TheAxesSayWhichCellsThereAreAndTheirTuplesWhereTheyStand) {
+    const std::string rows = tuples({"r0", "r1", "r2"});
+    const auto counted = [](std::size_t count, const std::string& body) {
+        return Utils::format(R"j({"Cells@odata.count": %u, )j", count) + body.substr(1);
+    };
+    const std::string unnumbered = R"j({"Members": [{"Name": "r1"}]}, {"Members": [{"Name": "r0"}]})j";
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases{
+        {"counted as many as the axes span", counted(6, cellset(rows, counting(6))), ""},
+        {"five cells counted as five", counted(5, cellset(rows, counting(5))), "ERR_VIEW_INCONSISTENT"},
+        {"three cells counted as three", counted(3, cellset(rows, counting(3))), "ERR_VIEW_INCONSISTENT"},
+        {"the last row gone, counted as four", counted(4, cellset(rows, counting(4))), "ERR_VIEW_INCONSISTENT"},
+        {"six cells counted as seven", counted(7, cellset(rows, counting(6))), "ERR_VIEW_INCONSISTENT"},
+        {"rows without ordinals", cellset(unnumbered, counting(4)), "ERR_PARSE_TOKENNOTFOUND"},
+        {"one row without its ordinal",
+         cellset(R"j({"Ordinal": 0, "Members": [{"Name": "r0"}]}, {"Members": [{"Name": "r1"}]})j", counting(4)),
+         "ERR_PARSE_TOKENNOTFOUND"},
+        {"a lone row without its ordinal", cellset(R"j({"Members": [{"Name": "r"}]})j", counting(2)),
+         "ERR_PARSE_TOKENNOTFOUND"},
+        {"columns without ordinals",
+         R"j({"Axes": [{"Hierarchies": [{"Name": "M"}], "Tuples": [{"Members": [{"Name": "b"}]},
+             {"Members": [{"Name": "a"}]}]}], "Cells": [{"Ordinal": 0, "Value": 1}, {"Ordinal": 1, "Value": 2}]})j",
+         "ERR_PARSE_TOKENNOTFOUND"},
+    };
+    for (const auto& [name, body, code] : cases) EXPECT_RAISES(code, parse(body)) << name;
+    EXPECT_THAT(RowsOf(*parse(std::get<1>(cases[0]))), ElementsAre("r0|1|2", "r1|3|4", "r2|5|6"));
+}
+
+// A cell holds a number, a text or nothing; any other value is no cell of a cellset, and never a number or a text.
+TEST(ViewParse, ACellValueOfAnotherKindIsRefused) {
+    for (const char* value : {"{}", R"j({"Value": 1})j", "[]", "[1]", "true", "false"}) {
+        const std::string cells = numbered({R"j(, "Value": 1)j", Utils::format(R"j(, "Value": %s)j", value)});
+        EXPECT_RAISES("ERR_VIEW_INCONSISTENT", parse(cellset(kRow, cells))) << value;
+        const std::string later = numbered({Utils::format(R"j(, "Value": %s, "Value": 2)j", value), ""});
+        EXPECT_RAISES("ERR_VIEW_INCONSISTENT", parse(cellset(kRow, later))) << value;
+    }
+    EXPECT_THAT(RowsOf(*parse(cellset(kRow, numbered({R"j(, "Value": 1, "Value": {})j", ""})))), ElementsAre("r|1|"));
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <future>
 
 #include "foundation/escape.h"
@@ -62,6 +66,38 @@ void collect(const ViewRequestContext& context, const QueryOptions& options, Ans
         }
         answer.rows.push_back(Utils::Join(cells, "|"));
     }
+}
+
+/// Changes every cellset reply as a faulty or hostile server might, where it finds what to change.
+void spoil_cellsets(standin::Server& server, const std::function<void(rapidjson::Document&)>& spoil) {
+    server.Spoil(standin::Every(), [spoil](standin::Reply& reply) {
+        rapidjson::Document json;
+        if (json.Parse<rapidjson::kParseFullPrecisionFlag>(reply.body.c_str()).HasParseError() || !json.IsObject() ||
+            !json.HasMember("ID")) {
+            return;
+        }
+        spoil(json);
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        json.Accept(writer);
+        reply.body = text.GetString();
+    });
+}
+
+/// Counts `short` cells fewer than the axes span, and leaves out as many of the last cells, if it has them.
+void count_short(rapidjson::Document& json, unsigned rowsShort, unsigned cellsShort) {
+    if (!json.HasMember("Axes") || json["Axes"].Size() < 2) return;
+    const unsigned columns = json["Axes"][0]["Tuples"].Size();
+    const unsigned cells = json["Axes"][1]["Tuples"].Size() * columns - rowsShort * columns - cellsShort;
+    if (json.HasMember("Cells@odata.count")) json.RemoveMember("Cells@odata.count");
+    json.AddMember("Cells@odata.count", cells, json.GetAllocator());
+    if (!json.HasMember("Cells")) return;
+    rapidjson::Value& list = json["Cells"];
+    for (unsigned left = rowsShort * columns + cellsShort; left > 0 && !list.Empty(); --left) list.PopBack();
+}
+
+void set_first_value(rapidjson::Document& json, rapidjson::Value value) {
+    if (json.HasMember("Cells") && !json["Cells"].Empty()) json["Cells"][0]["Value"] = value;
 }
 
 class SqlRead : public ViewFixture {
@@ -363,6 +399,63 @@ TEST_F(SqlRead, PagesGoOnInTheCellsetAndPassTheViewCacheBy) {
     EXPECT_RAISES("ERR_VIEW_CELLSETOTHER", Query("SELECT * FROM V", {.CellsetId = page.CellsetId}));
     EXPECT_EQ(server.Count("ExecuteMDX"), 0);
     EXPECT_THAT(Schema(), IsEmpty());
+}
+
+// The axes say which rows and cells a cellset has, and its tuples are numbered; a cell holds a number, a text or
+// nothing. A reply that says otherwise is refused on every road, and leaves no table behind.
+TEST_F(SqlRead, EveryRoadRefusesAReplyThatItsAxesContradict) {
+    auto stored = Plan();
+    NewView()->CreateView(stored);
+    stored->ViewType = ViewType::ServerView;
+    std::shared_ptr<OneViewCache> cache;
+    const std::vector<std::pair<const char*, std::function<void()>>> roads{
+        {"view", [&] { Read(defn); }},
+        {"page", [&] { Read(defn, {.Top = 3, .Skip = 4}); }},
+        {"stored view", [&] { Read(stored); }},
+        {"sql", [&] { Query(); }},
+        {"sql page", [&] { Query("SELECT * FROM V", {.Top = 3, .Skip = 4}); }},
+        {"sql in batches",
+         [&] {
+             SetBatchSize(2);
+             Query();
+         }},
+        {"sql into the cache",
+         [&] {
+             SetBatchSize(2);
+             cache = InstallCache();
+             Query();
+         }},
+    };
+    const std::vector<std::tuple<const char*, std::function<void(rapidjson::Document&)>, std::string>> spoils{
+        {"a row short, counted so", [](auto& json) { count_short(json, 1, 0); }, "ERR_VIEW_INCONSISTENT"},
+        {"a cell short, counted so", [](auto& json) { count_short(json, 0, 1); }, "ERR_VIEW_INCONSISTENT"},
+        {"rows swapped without their ordinals",
+         [](auto& json) {
+             if (!json.HasMember("Axes") || json["Axes"].Size() < 2) return;
+             rapidjson::Value& rows = json["Axes"][1]["Tuples"];
+             rows[0].Swap(rows[1]);
+             rows[0].RemoveMember("Ordinal");
+             rows[1].RemoveMember("Ordinal");
+         },
+         "ERR_PARSE_TOKENNOTFOUND"},
+        {"an object for a value", [](auto& json) { set_first_value(json, rapidjson::Value(rapidjson::kObjectType)); },
+         "ERR_VIEW_INCONSISTENT"},
+        {"an array for a value", [](auto& json) { set_first_value(json, rapidjson::Value(rapidjson::kArrayType)); },
+         "ERR_VIEW_INCONSISTENT"},
+        {"true for a value", [](auto& json) { set_first_value(json, rapidjson::Value(true)); },
+         "ERR_VIEW_INCONSISTENT"},
+    };
+    for (const auto& [road, read] : roads) {
+        for (const auto& [spoil, change, code] : spoils) {
+            SCOPED_TRACE(Utils::format("%s, %s", road, spoil));
+            SetBatchSize(0);
+            spoil_cellsets(server, change);
+            EXPECT_RAISES(code, read());
+            server.ClearScripts();
+            EXPECT_THAT(Schema(), IsEmpty());
+            EXPECT_TRUE(!cache || !cache->lease);
+        }
+    }
 }
 
 TEST_F(SqlRead, JsonWriterKeepsEachBatch) {
