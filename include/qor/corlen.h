@@ -121,8 +121,9 @@ public:
     std::shared_ptr<QorObjects::QorView> GetNativeView(const std::string& CubeName, const std::string& ViewName,
                                                        bool PrivateView);
     /// A `LargeSubsetThreshold` other than 0 limits the elements that are read for each row dimension. A positive one
-    /// reads one element more than it, so that `IsAboveThreshold` marks only a row that lists more. Two row entries of
-    /// one dimension become one row only when they are of the same hierarchy too.
+    /// asks for one element more, so that `IsAboveThreshold` marks only a row whose list the server cut; that row keeps
+    /// as many members as the threshold. Two row entries of one dimension become one row only when they are of the
+    /// same hierarchy too.
     std::shared_ptr<QorObjects::QorViewDefn> GetViewDefn(const std::string& CubeName, const std::string& ViewName,
                                                          std::int32_t LargeSubsetThreshold, bool PrivateView);
     /// Stores the definition as a view of its cube: a private view of the user with `IsPrivate`, else a public one.
@@ -343,8 +344,8 @@ public:
                                                                           const QorObjects::NullableString& FolderPath,
                                                                           bool IncludeContent);
     /// Creates the entry of `defn` in the folder `TM1Path`, of the type `ApplicationTypeEnum`. Every path lies within
-    /// the tree: "ApplicationsX/Plans" is a folder "ApplicationsX" at its top, and so is a folder without a path. A new
-    /// document's content goes to the entry that the server made for it.
+    /// the tree, "ApplicationsX/Plans" too (in a folder "ApplicationsX" at its top), and a folder without a path goes
+    /// at its top. A new document's content goes to the entry that the server made for it.
     void TM1AplicationCreate(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
     /// Replaces the content or the target of the entry that `defn` names.
     void TM1AplicationPatch(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
