@@ -34,7 +34,7 @@ static class SalesHost
                 }
                 catch (QorError error)
                 {
-                    Console.WriteLine("{0}: {1}", error.ErrorCode, error.Message);
+                    Console.WriteLine(error.ToString());
                 }
             }
         }

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     try {
         return run({argv + 1, argv + argc}) && std::cout.flush() ? 0 : 1;
     } catch (const QorError& error) {
-        std::cerr << error.ErrorCode << ": " << error.Message << ' ' << error.Details << '\n';
+        std::cerr << error.ToString() << '\n';
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
     }

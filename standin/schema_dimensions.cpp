@@ -23,10 +23,10 @@ double weight_in(const Json& body) {
     return weight != nullptr ? weight->Number() : 1;
 }
 
-// A unique name in a body must be the one the server makes of the name, each "]" in it doubled.
-void check_unique_name(const Json& body, const std::string& expected) {
+// A unique name in a body must be the one the server makes of the name, each "]" in it doubled, or else `plain`.
+void check_unique_name(const Json& body, const std::string& expected, const std::string& plain = {}) {
     const Json* given = body.Find("UniqueName");
-    if (given != nullptr && given->Text() != expected) {
+    if (given != nullptr && given->Text() != expected && (plain.empty() || given->Text() != plain)) {
         BadRequest("'" + given->Text() + "' is not the unique name " + expected + ".");
     }
 }
@@ -251,7 +251,8 @@ const EntityType& attribute_entity() {
 
 Dimension& CreateDimension(Model& model, const Json& body) {
     body.Allow({"Name", "UniqueName", "Hierarchies"});
-    check_unique_name(body, Bracketed(body.Name()));
+    // The schema takes any text as a dimension's unique name, its bare name too.
+    check_unique_name(body, Bracketed(body.Name()), body.Name());
     Dimension scratch;
     for (const Json& hierarchy : body.ItemsAt("Hierarchies")) fill(scratch.AddHierarchy(hierarchy.Name()), hierarchy);
 

@@ -33,7 +33,8 @@ struct QorQueryOptions {
 /// One connection to a TM1 server, and everything a host can do with it.
 ///
 /// Calls run on the calling thread, and several threads may call one object. Names are given as the server shows them,
-/// without any escaping. A failure is thrown as `QorError`.
+/// without any escaping. A failure is thrown as `QorError`. Redirects are not followed: a reply with a status of 300 or
+/// more is a failure.
 class QOR_API Corlen {
 public:
     /// Uses the message texts of `Language` and writes to `Logger`; neither may be null, which throws
@@ -73,7 +74,10 @@ public:
     void Abort();
     /// Makes the long-running work of every object in the process fail with "ERR_SHUTDOWN", for a host that is ending.
     static void Shutdown();
-    /// What the server says of itself, read the first time it is needed and then kept. Empty after `Dispose`.
+    /// What the server says of itself, read the first time it is needed and then kept. Empty after `Dispose`. `Server`,
+    /// which answers without a login, gives the name, the version and the ports; the other fields come from
+    /// `Configuration`, which signs in: with credentials that the server refuses, they stay empty, and no error is
+    /// thrown.
     std::shared_ptr<QorObjects::TM1ServerInformation> GetServerInformation();
     /// The `ServerName` of `GetServerInformation`.
     std::string TM1ServerName();
@@ -116,7 +120,10 @@ public:
     /// Reads the cells of a view that is stored on the server.
     std::shared_ptr<QorObjects::QorView> GetNativeView(const std::string& CubeName, const std::string& ViewName,
                                                        bool PrivateView);
-    /// A `LargeSubsetThreshold` other than 0 limits the elements that are read for each row dimension.
+    /// A `LargeSubsetThreshold` other than 0 limits the elements that are read for each row dimension. A positive one
+    /// asks for one element more, so that `IsAboveThreshold` marks only a row whose list the server cut; that row keeps
+    /// as many members as the threshold. Two row entries of one dimension become one row only when they are of the
+    /// same hierarchy too.
     std::shared_ptr<QorObjects::QorViewDefn> GetViewDefn(const std::string& CubeName, const std::string& ViewName,
                                                          std::int32_t LargeSubsetThreshold, bool PrivateView);
     /// Stores the definition as a view of its cube: a private view of the user with `IsPrivate`, else a public one.
@@ -166,7 +173,8 @@ public:
     std::shared_ptr<QorObjects::QorSubsetDefn> GetSubsetDefn(const std::string& DimName,
                                                              const std::string& HierarchyName,
                                                              const std::string& SubsetName, bool PrivateSubset);
-    /// Empty for a subset that lists its elements.
+    /// Empty for a subset that lists its elements. Percent-decoded, except in names in brackets and texts in quotes,
+    /// where "%" stands for itself, so a member named "a]%41" keeps its name.
     std::string TM1SubsetExpressionGet(const std::string& DimName, const std::string& HierarchyName,
                                        const std::string& SubsetName, bool PrivateSubset);
     /// The alias that the subset shows its members by; empty when it has none.
@@ -191,7 +199,7 @@ public:
     void TM1SubsetSaveAs(const std::string& DimName, const std::string& HierarchyName, const std::string& SrcSubsetName,
                          const std::string& DstSubsetName);
     /// Stores the subset `Subset` of the hierarchy `HierarchyName` of `DimName`, with `Members` or else the set `MDX`
-    /// as its content; `Name` is not sent.
+    /// as its content; `Name` is not sent. `MDX` is percent-decoded as `TM1SubsetExpressionGet` gives it.
     void TM1SubsetCreateByDefn(const std::shared_ptr<QorObjects::QorSubsetDefn>& defn);
     /// Replaces the alias and the content of the subset that `TM1SubsetCreateByDefn` names: `Members` take the place of
     /// the elements that it had.
@@ -257,7 +265,9 @@ public:
     /// Deletes the element attribute with the values that it holds.
     void TM1AttributeDelete(const std::string& DimName, const std::string& HierarchyName,
                             const std::string& AttributeName);
-    /// Empty for a value that is not a text.
+    /// The value as a text; a numeric attribute's value in the shortest digits that read back as its number ("12",
+    /// "0.5"), not an empty text. Empty when the reply holds no value of that name. The attribute's name is matched as
+    /// the server matches names, ignoring letter case and blanks.
     std::string TM1AttributeValueGet(const std::string& DimName, const std::string& HierarchyName,
                                      const std::string& MemberName, const std::string& AttributeName);
     /// Writes the text as one element's value of the attribute, as a cell of the dimension's attribute cube.
@@ -333,11 +343,14 @@ public:
     std::shared_ptr<QorObjects::QorApplicationDefn> TM1ApplicationDefnGet(const std::string& AppName,
                                                                           const QorObjects::NullableString& FolderPath,
                                                                           bool IncludeContent);
-    /// Creates the entry of `defn` in the folder `TM1Path`, of the type `ApplicationTypeEnum`.
+    /// Creates the entry of `defn` in the folder `TM1Path`, of the type `ApplicationTypeEnum`. Every path lies within
+    /// the tree, "ApplicationsX/Plans" too (in a folder "ApplicationsX" at its top), and a folder without a path goes
+    /// at its top. A new document's content goes to the entry that the server made for it.
     void TM1AplicationCreate(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
     /// Replaces the content or the target of the entry that `defn` names.
     void TM1AplicationPatch(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
-    /// Deletes the entry that `defn` names; a folder with what it holds.
+    /// Deletes the entry that `defn` names; a folder with what it holds. An entry other than a folder is found by its
+    /// name and its kind, so a folder of the same name stays.
     void TM1AplicationDelete(const std::shared_ptr<QorObjects::QorApplicationDefn>& defn);
 
 private:

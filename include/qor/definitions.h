@@ -45,7 +45,8 @@ struct QOR_API TM1AttributeDefn : QorBase {
 using TM1AttributeDefns = std::vector<std::shared_ptr<TM1AttributeDefn>>;
 
 /// An attribute to read with each member: an element attribute, or one of "MemberWeight", "MemberType", "MemberIndex",
-/// "MemberLevel" and "ParentID". "MemberDepth" has no value; it asks for the subset's `DimensionMemberDepth`.
+/// "MemberLevel" and "ParentID". "MemberDepth" has no value; it asks for the subset's `DimensionMemberDepth`. A view's
+/// rows show the element's facts whether the view is flattened or not.
 struct QOR_API QorAttributeDefn : TM1AttributeDefn {};
 using QorAttributeDefns = std::vector<std::shared_ptr<QorAttributeDefn>>;
 
@@ -76,7 +77,8 @@ struct QOR_API QorLibraryDefn : QorBase {
     std::string MDX;
 };
 
-/// A selection of members, and how to list them.
+/// A selection of members, and how to list them. In a view, an entry stands for the dimension that the server names
+/// alike, ignoring letter case and blanks; of two such entries, the one of the same hierarchy.
 struct QOR_API QorDimensionDefn : TM1DimensionDefn {
     /// The set expression of `Library`, or "". When it is not empty it wins over every other selection.
     std::string LibraryToMDX() const { return Library ? Library->MDX : std::string(); }
@@ -130,7 +132,8 @@ struct QOR_API QorSubsetDefn : QorDimensionDefn {
     QorSortDirection SortDirection = QorSortDirection::None;
 };
 
-/// A dimension that is fixed at the first member of its selection.
+/// A dimension that is fixed at the first member of its selection. A set expression or a stored subset that holds no
+/// member makes the read fail with "ERR_VIEW_INCONSISTENT".
 struct QOR_API QorTitleDefn : QorDimensionDefn {
     /// A title definition with the selection and flags of `dimension`.
     QorTitleDefn() = default;
@@ -225,7 +228,8 @@ struct QOR_API QorViewDefn : TM1ViewDefn {
     std::shared_ptr<QorColumnDefns> ColumnDims = std::make_shared<QorColumnDefns>();
     /// The name under which the view is published, and by which SQL names it.
     std::string MethodName;
-    /// 0 reads every row.
+    /// 0 reads every row. It counts from the view's first row, also when a page skips rows (`vexlink.skip` of SQL): 3
+    /// with a skip of 2 gives one row.
     std::int32_t RowLimit = 0;
     /// Leaves the columns that stand for the row dimensions out of the view (see `QorView.RowTemplate`). An SQL query
     /// always reads a view flattened.

@@ -142,7 +142,8 @@ public:
 
     /// Reads the cache settings and starts the cache's threads. An empty name means the connection "Default".
     void Initialize(const std::shared_ptr<ConfigNet>& ConfigObj, const std::string& ConnectionName);
-    /// Reads the cache settings and the connections of the configuration again.
+    /// Reads the cache settings and the connections of the configuration again. The lists of dimensions and views to
+    /// cache replace those read before.
     void ReadConfig(const std::shared_ptr<ConfigNet>& ConfigObj);
     /// Stops the expiry of entries and aborts the work on cached ones.
     void Shutdown();

@@ -28,7 +28,7 @@ enum class FormattedType : std::int32_t { Unknown = 0, String = 1, Numeric = 2, 
 
 /// One member in the dimension that it belongs to.
 struct QOR_API QorDimension : QorBase {
-    /// The dimension's name.
+    /// The dimension's name, also where the view shows another of its hierarchies, which `HierarchyName` names.
     std::string DimName;
     /// Empty means the hierarchy named like the dimension.
     std::string HierarchyName;
@@ -61,11 +61,13 @@ struct QOR_API QorColumn : QorBase {
     std::string ID;
     /// The captions of the column's elements. Writing takes it in place of an empty `ID`.
     std::string Name;
-    /// Null for an empty numeric cell. Writing null clears a cell whose type is numeric, and puts a blank into others.
+    /// Null for an empty numeric cell. Writing null or "" clears a numeric cell and empties a text cell, so a view that
+    /// was read is written back with its empty texts as empty as they were.
     BoxedValue Value;
     /// The value as the server formats it for display; writing goes by `Value`.
     std::string FormattedValue;
-    /// The type of `Value`: as `SourceDataType`, but `String` where that says `Unknown`.
+    /// The type of `Value`: as `SourceDataType`, but `String` where that says `Unknown`. A column that has a string
+    /// element in any column dimension holds texts.
     FormattedType DataType = FormattedType::Unknown;
     /// As `DataType`; but `Unknown` for an empty cell of a stored view or an MDX query, which is not written back while
     /// it stays empty. The other cells of those take the type of their value; their template says `String`.

@@ -5,7 +5,6 @@
 
 #include "facade/guard.h"
 #include "facade/pylora.h"
-#include "foundation/escape.h"
 #include "objects/json_text.h"
 #include "objects/member.h"
 #include "odata/tm1_odata_api.h"
@@ -93,7 +92,7 @@ std::string dimension_body(const std::string& dimension, const MemberDictionary*
     return Objects::CompactJson([&](Writer& writer) {
         writer.StartObject();
         WriteText(writer, "Name", dimension);
-        WriteText(writer, "UniqueName", "[" + Utils::EscapeMdxName(dimension) + "]");
+        WriteText(writer, "UniqueName", dimension);
         if (members && !members->empty()) {
             writer.Key("Hierarchies");
             writer.StartArray();

@@ -31,8 +31,8 @@ bool only_zero_bytes(std::string_view bytes) {
 
 std::optional<std::string> GzipCompress(std::string_view text) {
     z_stream stream{};
-    // A long list of names packs nearly as small at the fastest level (3 % more bytes), in less than half the time.
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, kGzipWindow, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         return std::nullopt;
     }
     const std::unique_ptr<z_stream, decltype(&deflateEnd)> owner(&stream, deflateEnd);

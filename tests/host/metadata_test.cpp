@@ -67,7 +67,7 @@ TEST_F(Dimensions, EveryDistinctEdgeIsWrittenOnce) {
     EXPECT_FALSE(qor().TM1DimensionExists(kAwkwardName));
 
     qor().TM1DimensionCreate("D", nullptr);
-    EXPECT_EQ(server.Last().body, R"({"Name":"D","UniqueName":"[D]"})");
+    EXPECT_EQ(server.Last().body, R"({"Name":"D","UniqueName":"D"})");
 }
 
 TEST_F(Dimensions, AnUnusableTableIsRefusedBeforeAnythingIsSent) {

@@ -246,6 +246,16 @@ TEST_F(Views, EmptiedCellsAndEmptyTotalsWriteBackAsEmpty) {
     EXPECT_HOST_ERROR("ERR_TM1_ERROR", qor().WriteView(again, nullptr));
     EXPECT_EQ(cube.Get({"p2", "m"}), Value());
     EXPECT_EQ(cube.Get({"Total", "m"}), Value(5.0));
+
+    // A view written back with one number changed leaves its texts as they were, the empty ones empty.
+    cube.Set({"p1", "s"}, "old");
+    defn->RowDims->at(0)->Members->pop_back();
+    const auto read = qor().GetView(defn);
+    Cell(read, 0, 0).Value = 6;
+    qor().WriteView(read, nullptr);
+    EXPECT_EQ(cube.Get({"p1", "m"}), Value(6.0));
+    EXPECT_EQ(cube.Get({"p1", "s"}), Value("old"));
+    EXPECT_EQ(cube.Get({"p2", "s"}), Value(""));
 }
 
 TEST_F(Views, ARowMadeFromTheTemplateCanBeWritten) {

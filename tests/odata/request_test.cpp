@@ -4,6 +4,7 @@
 #include "client_fixture.h"
 #include "foundation/config.h"
 #include "foundation/trace_log.h"
+#include "odata/gzip.h"
 
 namespace Vantrel::Qor::TM1API {
 namespace {
@@ -45,6 +46,44 @@ TEST_F(Requests, JsonGoesCompressedWithAZeroByteAndBytesGoAsTheyAre) {
 
     EXPECT_RAISES("ERR_TM1_NORESPONSE", api->patch("x", ""));
     EXPECT_EQ(server.Count(), 4U);
+}
+
+// The server takes a body in exactly this form: a fixed header, zlib's default level, the CRC and the length.
+TEST(Gzip, ARequestBodyIsPackedAsTheServerTakesIt) {
+    const auto expected = [](const std::string& text) {
+        const std::string input = text + '\0';
+        z_stream stream{};
+        EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string deflated(deflateBound(&stream, input.size()), '\0');
+        stream.next_in = reinterpret_cast<const Bytef*>(input.data());
+        stream.avail_in = static_cast<uInt>(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+        stream.avail_out = static_cast<uInt>(deflated.size());
+        EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        deflated.resize(stream.total_out);
+        deflateEnd(&stream);
+
+        std::string packed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+        packed += deflated;
+        const auto append_le = [&](uLong value) {
+            for (int i = 0; i < 4; ++i) packed += static_cast<char>((value >> (8 * i)) & 0xff);
+        };
+        append_le(crc32(0, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(input.size())));
+        append_le(static_cast<uLong>(input.size()));
+        return packed;
+    };
+    std::string names;
+    for (int i = 0; i < 20'000; ++i)
+        names += "\"Dimensions('Region')/Hierarchies('Region')/Elements('R" + std::to_string(i) + "')\",";
+    for (const std::string& text : {std::string("abc"), std::string(), names, Utils::RandomString(50'000)}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        const std::optional<std::string> packed = GzipCompress(text);
+        ASSERT_TRUE(packed);
+        const std::string want = expected(text);
+        EXPECT_EQ(packed->substr(0, 10), want.substr(0, 10));
+        EXPECT_EQ(packed->size(), want.size());
+        EXPECT_TRUE(*packed == want);
+    }
 }
 
 TEST_F(Requests, EveryFailingAnswerRaisesUnlessTheCallerWantsIt) {

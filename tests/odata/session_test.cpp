@@ -53,6 +53,12 @@ TEST_F(Sessions, FailedLoginRaisesOnlyWhenAsked) {
     const Utils::Error error = ErrorOf([&] { client->IsConnected(true); });
     EXPECT_EQ(error.code, "ERR_HTTP");
     EXPECT_EQ(error.details, "Response status: Unauthorized.");
+    // "Server" answers without a login; what it lacks comes from "Configuration", which the failed login leaves out.
+    server.ClearLog();
+    const ServerInformation info = client->GetServerInfo();
+    EXPECT_EQ(std::tuple(info.ServerName, info.AdminHost), std::tuple("Stand-in", ""));
+    EXPECT_THAT(server.Lines(), ElementsAre("GET Server", "GET Configuration"));
+    EXPECT_THAT(server.Last("Configuration").Header("Authorization"), StartsWith("Basic "));
 
     server.Inject(Next(), Fault::CutOff);
     EXPECT_FALSE(NewClient()->IsConnected());
