@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace standin {
 namespace {
 
-// The enumerations, whose values JSON holds as their names.
-constexpr std::array<std::string_view, 8> kEnumerations = {"AttributeType", "CellStatus", "ChoreExecutionMode",
-                                                           "ElementType",   "MemberType", "ProcessVariableType",
-                                                           "SecurityMode",  "UserType"};
+// The enumerations, whose values JSON holds as their names, with the number of each member.
+const std::vector<DeclaredEnum>& enumerations() {
+    static const std::vector<DeclaredEnum> declared = {
+        {"AttributeType", {{"Numeric", 0}, {"String", 1}, {"Alias", 2}}},
+        {"CellStatus", {{"Null", 0}, {"Data", 1}, {"Error", 2}}},
+        {"ChoreExecutionMode", {{"SingleCommit", 0}, {"MultipleCommit", 1}}},
+        {"ElementType", {{"Numeric", 1}, {"String", 2}, {"Consolidated", 3}}},
+        {"MemberType", {{"Unknown", 0}, {"Regular", 1}, {"All", 2}, {"Measure", 3}, {"Formula", 4}}},
+        {"ProcessVariableType", {{"String", 1}, {"Numeric", 2}}},
+        {"SecurityMode", {{"Basic", 1}, {"Integrated", 2}, {"Mixed", 3}, {"CAM", 4}}},
+        {"UserType", {{"User", 0}, {"SecurityAdmin", 1}, {"DataAdmin", 2}, {"Admin", 3}, {"OperationsAdmin", 4}}},
+    };
+    return declared;
+}
+
 constexpr std::array<std::string_view, 3> kTexts = {"String", "DateTimeOffset", "Duration"};
 constexpr std::array<std::string_view, 3> kNumbers = {"Int32", "Int64", "Double"};
 
@@ -38,12 +50,28 @@ std::vector<DeclaredType> declare() {
     return {
         {"Service", "", false, false,
           {},
-          {{"Dimensions", "Collection(Dimension)"}, {"Cubes", "Collection(Cube)"}, {"Cellsets", "Collection(Cellset)"},
-           {"Processes", "Collection(Process)"}, {"Chores", "Collection(Chore)"}, {"Contents", "Collection(Folder)"},
-           {"Users", "Collection(User)"}, {"Groups", "Collection(Group)"}, {"Sessions", "Collection(Session)"},
-           {"ActiveUser", "User"}, {"ActiveSession", "Session"}, {"Configuration", "Configuration"}, {"Server",
-            "Server"}},
-          {"ExecuteMDX", "ExecuteMDXSetExpression", "ExecuteProcess", "ExecuteChore"}},
+          {{"ActiveConfiguration", "ServerSettings"}, {"ActiveSession", "Session"}, {"ActiveUser", "User"},
+           {"Annotations", "Collection(Annotation)"},
+           {"ApplicationContextFacets", "Collection(ApplicationContextFacet)"}, {"Cellsets", "Collection(Cellset)"},
+           {"ChoreAttributes", "Collection(AttributeDefinition)"}, {"Chores", "Collection(Chore)"},
+           {"Configuration", "Configuration"}, {"Contents", "Collection(Folder)"},
+           {"CubeAttributes", "Collection(AttributeDefinition)"}, {"Cubes", "Collection(Cube)"},
+           {"DimensionAttributes", "Collection(AttributeDefinition)"}, {"Dimensions", "Collection(Dimension)"},
+           {"ErrorLogFiles", "Collection(ErrorLogFile)"}, {"Groups", "Collection(Group)"},
+           {"Loggers", "Collection(Logger)"}, {"MemberSets", "Collection(CellsetAxis)"},
+           {"MessageLogEntries", "Collection(MessageLogEntry)"}, {"ProcessAttributes",
+            "Collection(AttributeDefinition)"},
+           {"ProcessDebugContexts", "Collection(ProcessDebugContext)"}, {"Processes", "Collection(Process)"},
+           {"SQLDataSources", "Collection(SQLDataSource)"}, {"Sandboxes", "Collection(Sandbox)"},
+           {"Server", "Server"}, {"Sessions", "Collection(Session)"}, {"StaticConfiguration", "ServerSettings"},
+           {"Threads", "Collection(Thread)"}, {"TransactionLogEntries", "Collection(TransactionLogEntry)"},
+           {"Users", "Collection(User)"}},
+          {"BeginChangeSet", "CompileProcess", "ControlCubes", "ControlDimensions", "DecryptDataFile",
+           "DecryptDataModel", "DeleteAnnotationArtifacts", "EncryptDataFile", "EncryptDataModel", "EndChangeSet",
+           "ExecuteChore", "ExecuteCubeDrillthrough", "ExecuteMDX", "ExecuteMDXSetExpression", "ExecuteProcess",
+           "ExecuteProcessWithReturn", "ExecuteRelationalDrillthrough", "GetOIDCKeys", "MessageLog", "ModelCubes",
+           "ModelDimensions", "RemoveOIDCKeyFromCache", "RotateDataModelKey", "TailMessageLog", "TailTransactionLog",
+           "TransactionLog", "UndoChangeSet", "Update"}},
         {"Server", "", false, false,
           {{"Name", "String", false}, {"ProductVersion", "String"}, {"PortNumber", "Int32"},
            {"ClientMessagePortNumber", "Int32"}, {"HTTPPortNumber", "Int32"}, {"UsingSSL", "Boolean"},
@@ -314,9 +342,22 @@ const DeclaredType* FindDeclared(std::string_view name) {
     return found != types.end() ? &*found : nullptr;
 }
 
+const DeclaredEnum* FindEnum(std::string_view name) {
+    const auto& all = enumerations();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& type) { return type.name == name; });
+    return found != all.end() ? &*found : nullptr;
+}
+
+std::optional<std::string_view> DeclaredEnum::Member(std::string_view text) const {
+    for (const auto& [member, number] : members) {
+        if (text == member || text == std::to_string(number)) return member;
+    }
+    return std::nullopt;
+}
+
 std::string_view JsonKind(std::string_view type) {
     if (type.starts_with("Collection(")) return "array";
-    if (contains(kTexts, type) || contains(kEnumerations, type)) return "string";
+    if (contains(kTexts, type) || FindEnum(type) != nullptr) return "string";
     if (contains(kNumbers, type)) return "number";
     if (type == "Boolean") return "boolean";
     if (type == "PrimitiveType") return "scalar";

@@ -104,6 +104,14 @@ void EntityType::Conform() const {
     }
 }
 
+const DeclaredMember* DeclaredProperty(const EntityType& type, const Field& field) {
+    for (const DeclaredType& declared : DeclaredTypes()) {
+        if (!declared.IsA(type.name)) continue;
+        if (const DeclaredMember* property = declared.Property(field.name)) return property;
+    }
+    return nullptr;
+}
+
 void ConformAll(const EntityType& root) {
     std::set<const EntityType*> seen;
     check_targets(root, seen);

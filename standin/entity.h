@@ -82,6 +82,9 @@ struct EntityType {
     std::map<std::string, std::function<Entity(Context&, void*, const Json&)>, std::less<>> actions;
 };
 
+/// The property as the type, or a type derived from it, declares it; null for a navigation.
+const DeclaredMember* DeclaredProperty(const EntityType& type, const Field& field);
+
 /// Throws std::logic_error unless every navigation reachable from the type leads where the schema says.
 void ConformAll(const EntityType& root);
 
