@@ -104,6 +104,24 @@ void EntityType::Conform() const {
     }
 }
 
+void Admit(const Json& body, std::string_view type, std::initializer_list<std::string_view> served) {
+    const DeclaredType* declared = FindDeclared(type);
+    if (declared == nullptr) throw std::logic_error("The schema has no type '" + std::string(type) + "'.");
+    for (const auto& [member, value] : body.Members()) {
+        constexpr std::string_view kBind = "@odata.bind";
+        const std::string_view name(member);
+        const std::string_view bound = name.substr(0, name.ends_with(kBind) ? name.size() - kBind.size() : name.size());
+        const bool known = declared->open || declared->Property(name) != nullptr ||
+                           declared->Navigation(bound) != nullptr || declared->Undeclared(name);
+        if (name == "@odata.type") continue;
+        if (!known) BadRequest("Invalid property '" + member + "' in the request body.");
+        if (std::find(served.begin(), served.end(), name) == served.end()) {
+            throw Refusal(
+                501, "'" + member + "' in a body of type '" + std::string(type) + "' is not served by the stand-in.");
+        }
+    }
+}
+
 const DeclaredMember* DeclaredProperty(const EntityType& type, const Field& field) {
     for (const DeclaredType& declared : DeclaredTypes()) {
         if (!declared.IsA(type.name)) continue;

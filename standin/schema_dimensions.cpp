@@ -32,7 +32,7 @@ void check_unique_name(const Json& body, const std::string& expected) {
 }
 
 Element& create_element(Hierarchy& hierarchy, const Json& body) {
-    body.Allow({"Name", "UniqueName", "Type", "Components"});
+    Admit(body, "Element", {"Name", "UniqueName", "Type", "Components"});
     const Json* type = body.Find("Type");
     Element& element = hierarchy.Add(
         body.Name(), type != nullptr ? parse_type<ElementType>(*type, kElementTypes) : ElementType::Numeric);
@@ -50,10 +50,10 @@ Element& add_element(Hierarchy& hierarchy, const Json& body) {
 }
 
 void fill(Hierarchy& hierarchy, const Json& body) {
-    body.Allow({"Name", "UniqueName", "Elements", "Edges"});
+    Admit(body, "Hierarchy", {"Name", "UniqueName", "Elements", "Edges"});
     for (const Json& element : body.ItemsAt("Elements")) create_element(hierarchy, element);
     for (const Json& edge : body.ItemsAt("Edges")) {
-        edge.Allow({"ParentName", "ComponentName", "Weight"});
+        Admit(edge, "Edge", {"ParentName", "ComponentName", "Weight"});
         hierarchy.Link(hierarchy.elements.Get(edge.At("ParentName").Text()),
                        hierarchy.elements.Get(edge.At("ComponentName").Text()), weight_in(edge));
     }
@@ -118,7 +118,7 @@ Entity set_component(Context& context, Element& parent, const Json& body) {
 }
 
 Element& create_attribute(Context& context, Hierarchy& hierarchy, const Json& body) {
-    body.Allow({"Name", "Type"});
+    Admit(body, "AttributeDefinition", {"Name", "Type"});
     return context.model.AddAttribute(*hierarchy.dimension, body.Name(),
                                       parse_type<AttributeType>(body.At("Type"), kAttributeTypes));
 }
@@ -183,7 +183,7 @@ Level* level_of(Member& member) {
 
 // An expression takes the place of what the subset held, even an empty one; bound elements are appended.
 void patch_subset(Context& context, Subset& subset, const Json& body) {
-    body.Allow({"Name", "Alias", "Expression", "Elements@odata.bind", "Hierarchy@odata.bind"});
+    Admit(body, "Subset", {"Name", "Alias", "Expression", "Elements@odata.bind", "Hierarchy@odata.bind"});
     Subset changed = subset;
     if (const Json* alias = body.Find("Alias")) changed.alias = alias->Text();
     if (const Json* expression = body.Find("Expression")) {
@@ -250,7 +250,7 @@ const EntityType& attribute_entity() {
 }  // namespace
 
 Dimension& CreateDimension(Model& model, const Json& body) {
-    body.Allow({"Name", "UniqueName", "Hierarchies"});
+    Admit(body, "Dimension", {"Name", "UniqueName", "Hierarchies"});
     check_unique_name(body, Bracketed(body.Name()));
     Dimension scratch;
     for (const Json& hierarchy : body.ItemsAt("Hierarchies")) fill(scratch.AddHierarchy(hierarchy.Name()), hierarchy);

@@ -25,27 +25,29 @@ void check_one_of(const Json& value, std::initializer_list<std::string_view> all
 }
 
 void check_data_source(const Json& source) {
-    source.Allow({"Type", "dataSourceNameForClient", "dataSourceNameForServer", "query", "userName", "password",
-                  "usesUnicode", "view", "subset", "asciiDecimalSeparator", "asciiDelimiterChar", "asciiDelimiterType",
-                  "asciiHeaderRecords", "asciiQuoteCharacter", "asciiThousandSeparator"});
+    Admit(source, "ProcessDataSource",
+          {"Type", "dataSourceNameForClient", "dataSourceNameForServer", "query", "userName", "password", "usesUnicode",
+           "view", "subset", "asciiDecimalSeparator", "asciiDelimiterChar", "asciiDelimiterType", "asciiHeaderRecords",
+           "asciiQuoteCharacter", "asciiThousandSeparator"});
     check_one_of(source.At("Type"), {"None", "ASCII", "ODBC", "TM1CubeView", "TM1DimensionSubset"});
 }
 
 void check_process(const Json& body) {
-    body.Allow({"Name", "HasSecurityAccess", "PrologProcedure", "MetadataProcedure", "DataProcedure", "EpilogProcedure",
-                "DataSource", "Parameters", "Variables", "UIData", "VariablesUIData"});
+    Admit(body, "Process",
+          {"Name", "HasSecurityAccess", "PrologProcedure", "MetadataProcedure", "DataProcedure", "EpilogProcedure",
+           "DataSource", "Parameters", "Variables", "UIData", "VariablesUIData"});
     body.FlagAt("HasSecurityAccess");
     if (const Json* source = body.Find("DataSource")) check_data_source(*source);
     if (const Json* wizard = body.Find("UIData")) wizard->Text();
     for (const Json& wizard : body.ItemsAt("VariablesUIData")) wizard.Text();
     for (const Json& parameter : body.ItemsAt("Parameters")) {
-        parameter.Allow({"Name", "Prompt", "Type", "Value"});
+        Admit(parameter, "ProcessParameter", {"Name", "Prompt", "Type", "Value"});
         parameter.Name();
         parameter.At("Value").Scalar();
         if (const Json* type = parameter.Find("Type")) check_one_of(*type, {"String", "Numeric"});
     }
     for (const Json& variable : body.ItemsAt("Variables")) {
-        variable.Allow({"Name", "Type", "Position", "StartByte", "EndByte"});
+        Admit(variable, "ProcessVariable", {"Name", "Type", "Position", "StartByte", "EndByte"});
         variable.Name();
         check_one_of(variable.At("Type"), {"String", "Numeric"});
     }
@@ -223,12 +225,12 @@ std::unique_ptr<Process> MakeProcess(Model&, const Json& body) {
 }
 
 std::unique_ptr<Chore> MakeChore(Context& context, Model&, const Json& body) {
-    body.Allow({"Name", "StartTime", "DSTSensitive", "Active", "ExecutionMode", "Frequency", "Tasks"});
+    Admit(body, "Chore", {"Name", "StartTime", "DSTSensitive", "Active", "ExecutionMode", "Frequency", "Tasks"});
     auto chore = std::make_unique<Chore>(Chore{
         body.Name(), read_start_time(body.At("StartTime").Text()), read_frequency(body.At("Frequency").Text()),
         body.FlagAt("Active"), body.At("DSTSensitive").Flag(), read_execution_mode(body.At("ExecutionMode").Text())});
     for (const Json& task : body.ItemsAt("Tasks")) {
-        task.Allow({"Process@odata.bind", "Parameters"});
+        Admit(task, "ChoreTask", {"Process@odata.bind", "Parameters"});
         auto& process = Bound<Process>(context, task.At("Process@odata.bind"), ProcessEntity);
         read_arguments(process, task.At("Parameters").Items());
         chore->tasks.push_back({chore->tasks.size(), &process, task.At("Parameters")});
