@@ -49,6 +49,16 @@ Element& add_element(Hierarchy& hierarchy, const Json& body) {
     return create_element(hierarchy, body);
 }
 
+// Adds the component to the parent, or changes its weight there.
+Member& create_edge(Hierarchy& hierarchy, const Json& body) {
+    Admit(body, "Edge", {"ParentName", "ComponentName", "Weight"});
+    Element& parent = hierarchy.Get(body.At("ParentName").Text());
+    Element& component = hierarchy.Get(body.At("ComponentName").Text());
+    hierarchy.Link(parent, component, weight_in(body));
+    return **std::find_if(component.parents.begin(), component.parents.end(),
+                          [&](const Member* edge) { return edge->parent == &parent; });
+}
+
 void fill(Hierarchy& hierarchy, const Json& body) {
     Admit(body, "Hierarchy", {"Name", "UniqueName", "Elements", "Edges"});
     for (const Json& element : body.ItemsAt("Elements")) create_element(hierarchy, element);
@@ -297,6 +307,7 @@ const EntityType& HierarchyEntity() {
                                        .Many("Elements", ElementEntity, all_elements)
                                        .Creates(add_element)
                                        .Many("Edges", edge_entity, edges_of)
+                                       .Creates(create_edge)
                                        .Many("Members", MemberEntity, [](Hierarchy& h) { return ItemsOf(h.Members()); })
                                        .Many("Levels", level_entity, [](Hierarchy& h) { return ItemsOf(h.Levels()); })
                                        .Holds<Subset>("Subsets", SubsetEntity, public_subsets, MakeSubset)
