@@ -213,6 +213,13 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
     const std::string cells = "Cellsets('" + cellset + "')/Cells";
     const std::string count = kRegion + "/Elements/$count?$filter=";
     const std::vector<Case> cases = {
+        // Names of the service root.
+        {"GET", "ActiveConfiguration", "", 501, "'ActiveConfiguration'"},
+        {"GET", "ModelCubes()", "", 501, "'ModelCubes'"},
+        {"GET", "Threads?$top=1", "", 501, "'Threads'"},
+        {"POST", "ExecuteProcessWithReturn", "{}", 501, "'ExecuteProcessWithReturn'"},
+        {"GET", "$metadata", "", 501, "'$metadata'"},
+        {"GET", "Nope", "", 404, "'Nope'"},
         // Raw values and "*".
         {"GET", "Configuration/ProductVersion/$value", "", 200, "11.5.00000.23"},
         {"GET", "Cubes('Sales')/Name/$value", "", 200, "Sales"},
