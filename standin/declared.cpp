@@ -293,6 +293,14 @@ std::vector<DeclaredType> declare() {
           {{"Name", "String", false}, {"Value", "PrimitiveType"}},
           {},
           {}},
+        {"NameValuePair", "", false, true,
+          {{"Name", "String", false}, {"Value", "PrimitiveType"}},
+          {},
+          {}},
+        {"CubeUpdate", "", false, true,
+          {{"Value", "String", false}},
+          {{"Tuple", "Collection(Element)"}, {"ReferenceCube", "Cube"}, {"ReferenceCell", "Collection(Element)"}},
+          {}},
     };
     // clang-format on
 }
@@ -334,6 +342,34 @@ bool DeclaredType::IsA(std::string_view type) const {
 const std::vector<DeclaredType>& DeclaredTypes() {
     static const std::vector<DeclaredType> types = declare();
     return types;
+}
+
+// The parameters of the actions that the stand-in serves, but the one that they are bound to.
+const std::vector<DeclaredAction>& actions() {
+    // clang-format off
+    static const std::vector<DeclaredAction> declared = {
+        {"Service", "ExecuteMDX", {{"MDX", "String", false}}},
+        {"Cube", "tm1.UpdateCells", {{"Updates", "Collection(CubeUpdate)"}, {"Order", "UpdateOrder"}}},
+        {"NativeView", "tm1.Execute",
+         {{"Titles", "Collection(Element)"}, {"SuppressEmptyColumns", "Boolean"}, {"SuppressEmptyRows", "Boolean"}}},
+        {"MDXView", "tm1.Execute", {}},
+        {"Hierarchy", "tm1.SaveAs",
+         {{"Name", "String", false}, {"Overwrite", "Boolean"}, {"KeepExistingAttributes", "Boolean"}}},
+        {"Element", "tm1.SetComponent", {{"Element", "Element", false}, {"Before", "Element"}, {"Weight", "Double"}}},
+        {"Subset", "tm1.SaveAs", {{"Name", "String", false}, {"MakePrivate", "Boolean"}, {"MakeStatic", "Boolean"}}},
+        {"Process", "tm1.Execute", {{"Parameters", "Collection(NameValuePair)"}}},
+        {"Chore", "tm1.Activate", {}},
+        {"Chore", "tm1.Deactivate", {}},
+    };
+    // clang-format on
+    return declared;
+}
+
+const DeclaredAction* FindAction(std::string_view type, std::string_view name) {
+    const auto& all = actions();
+    const auto found = std::find_if(all.begin(), all.end(),
+                                    [&](const auto& action) { return action.type == type && action.name == name; });
+    return found != all.end() ? &*found : nullptr;
 }
 
 const DeclaredType* FindDeclared(std::string_view name) {

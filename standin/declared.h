@@ -56,10 +56,21 @@ struct DeclaredEnum {
     std::optional<std::string_view> Member(std::string_view text) const;
 };
 
+/// An action that the stand-in serves, with the parameters that its body may hold.
+struct DeclaredAction {
+    /// What it is bound to; "Service" for none.
+    std::string_view type;
+    std::string_view name;
+    /// Those of entity types are bound by "<name>@odata.bind".
+    std::vector<DeclaredMember> parameters;
+};
+
 /// The namespace of the schema's types, and its alias.
 inline constexpr std::string_view kSchemaNamespace = "ibm.tm1.api.v1";
 inline constexpr std::string_view kSchemaAlias = "tm1";
 
+/// Null for an action that is not in the table.
+const DeclaredAction* FindAction(std::string_view type, std::string_view name);
 /// Null for a type that is not an enumeration.
 const DeclaredEnum* FindEnum(std::string_view name);
 /// Null for a type that is not in the table. The service root is the type "Service".

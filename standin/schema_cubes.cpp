@@ -49,7 +49,7 @@ Coordinates read_tuple(Context& context, const Cube& cube, const Json::Array& bi
 }
 
 Update read_update(Context& context, const Cube& cube, const Json& body) {
-    body.Allow({"Tuple@odata.bind", "Value"});
+    Admit(body, "CubeUpdate", {"Tuple@odata.bind", "Value"});
     Update update{read_tuple(context, cube, body.At("Tuple@odata.bind").Items()), body.At("Value").Scalar()};
     const std::string text = value_text(update.value);
     update.clear = text == "C";
@@ -69,7 +69,7 @@ Update read_update(Context& context, const Cube& cube, const Json& body) {
 
 // All of the updates or none.
 Entity update_cells(Context& context, Cube& cube, const Json& body) {
-    body.Allow({"Updates"});
+    AdmitParameters(body, "Cube", "tm1.UpdateCells", {"Updates"});
     std::vector<Update> updates;
     for (const Json& update : body.At("Updates").Items()) updates.push_back(read_update(context, cube, update));
     for (const Update& update : updates) {
@@ -137,7 +137,7 @@ std::unique_ptr<View> make_view(Context& context, Cube& cube, const Json& body) 
 }
 
 Entity execute_view(Context& context, View& view, const Json& body) {
-    body.Allow({});
+    AdmitParameters(body, view.mdx.empty() ? "NativeView" : "MDXView", "tm1.Execute", {});
     return OpenCellset(context, QueryOf(context, view));
 }
 

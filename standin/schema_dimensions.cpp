@@ -104,7 +104,7 @@ void remove_hierarchy(Dimension& dimension, Hierarchy& hierarchy) {
 }
 
 Entity save_hierarchy_as(Hierarchy& source, const Json& body) {
-    body.Allow({"Name", "Overwrite", "KeepExistingAttributes"});
+    AdmitParameters(body, "Hierarchy", "tm1.SaveAs", {"Name", "Overwrite", "KeepExistingAttributes"});
     Hierarchy* target = body.FlagAt("Overwrite") ? source.dimension->hierarchies.Find(body.Name()) : nullptr;
     if (target == &source) BadRequest("A hierarchy can not be saved over itself.");
     if (target == nullptr) target = &source.dimension->AddHierarchy(body.Name());
@@ -120,7 +120,7 @@ Entity save_hierarchy_as(Hierarchy& source, const Json& body) {
 }
 
 Entity set_component(Context& context, Element& parent, const Json& body) {
-    body.Allow({"Element@odata.bind", "Weight"});
+    AdmitParameters(body, "Element", "tm1.SetComponent", {"Element@odata.bind", "Weight"});
     auto& component = Bound<Element>(context, body.At("Element@odata.bind"), ElementEntity);
     if (component.hierarchy != parent.hierarchy) BadRequest("The component belongs to another hierarchy.");
     parent.hierarchy->Link(parent, component, weight_in(body));
@@ -214,7 +214,7 @@ void patch_subset(Context& context, Subset& subset, const Json& body) {
 }
 
 Entity save_subset_as(Subset& source, const Json& body) {
-    body.Allow({"Name"});
+    AdmitParameters(body, "Subset", "tm1.SaveAs", {"Name"});
     auto copy = std::make_unique<Subset>(source);
     copy->name = body.Name();
     return {&SubsetEntity(), &source.hierarchy->subsets[nullptr].Add(std::move(copy))};

@@ -67,7 +67,7 @@ std::map<std::string, Value> read_arguments(const Process& process, const Json::
     const Json::Array& parameters = process.properties.at("Parameters").Items();
     std::map<std::string, Value> values;
     for (const Json& argument : arguments) {
-        argument.Allow({"Name", "Value"});
+        Admit(argument, "NameValuePair", {"Name", "Value"});
         const auto parameter = std::find_if(parameters.begin(), parameters.end(), [&](const Json& candidate) {
             return Key(candidate.Name()) == Key(argument.Name());
         });
@@ -128,7 +128,7 @@ void run_procedure(Context& context, const std::string& procedure, std::string_v
 }
 
 Entity execute_process(Context& context, Process& process, const Json& body) {
-    body.Allow({"Parameters"});
+    AdmitParameters(body, "Process", "tm1.Execute", {"Parameters"});
     context.model.process_runs.push_back(
         {process.name, context.user.name, read_arguments(process, body.ItemsAt("Parameters"))});
     for (const char* procedure : kProcedures)
@@ -182,7 +182,7 @@ std::string read_frequency(const std::string& duration) {
 
 auto set_active(bool active) {
     return [active](Chore& chore, const Json& body) {
-        body.Allow({});
+        AdmitParameters(body, "Chore", active ? "tm1.Activate" : "tm1.Deactivate", {});
         chore.active = active;
         return Entity();
     };

@@ -242,6 +242,14 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
          R"("Name":"Sales","Rules":"FEEDERS;")"},
         {"POST", kRegion + "/Edges", R"({"ParentName": "Europe", "ComponentName": "Japan", "Weight": 2})", 201,
          R"("ParentName":"Europe","ComponentName":"Japan","Weight":2)"},
+        {"POST", kRegion + "/Subsets('Leaves')/tm1.SaveAs", R"({"Name": "Copy", "MakePrivate": true})", 501,
+         "'MakePrivate'"},
+        {"POST", kRegion + "/Subsets('Leaves')/tm1.SaveAs", R"({"Name": "Copy", "Nope": true})", 400, "'Nope'"},
+        {"POST", kRegion + "/Elements('Europe')/tm1.SetComponent",
+         R"j({"Element@odata.bind": ")j" + kRegion + R"j(/Elements('Japan')", "Before@odata.bind": ")j" + kRegion +
+             R"j(/Elements('France')"})j",
+         501, "'Before@odata.bind'"},
+        {"POST", "Cubes('Sales')/Views('By Continent')/tm1.Execute", R"({"SuppressEmptyRows": true})", 501, ""},
         // A cell's value against a literal of the other kind, and enumerations by name, number and literal.
         {"GET", cells + "?$filter=Value ne ''", "", 200, R"("value":[])"},
         {"GET", cells + "?$filter=Value eq 'x' or Value gt 0", "", 200, R"("Ordinal":0)"},
