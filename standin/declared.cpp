@@ -384,9 +384,9 @@ const DeclaredEnum* FindEnum(std::string_view name) {
     return found != all.end() ? &*found : nullptr;
 }
 
-std::optional<std::string_view> DeclaredEnum::Member(std::string_view text) const {
+std::optional<int> DeclaredEnum::Number(std::string_view text) const {
     for (const auto& [member, number] : members) {
-        if (text == member || text == std::to_string(number)) return member;
+        if (text == member || text == std::to_string(number)) return number;
     }
     return std::nullopt;
 }

@@ -52,8 +52,8 @@ struct DeclaredEnum {
     /// Each member's name and number.
     std::vector<std::pair<std::string_view, int>> members;
 
-    /// The member that the text names by its name or by its number.
-    std::optional<std::string_view> Member(std::string_view text) const;
+    /// The number of the member that the text names by its name or by its number.
+    std::optional<int> Number(std::string_view text) const;
 };
 
 /// An action that the stand-in serves, with the parameters that its body may hold.

@@ -74,9 +74,21 @@ bool same_kind(const Json& left, const Json& right) {
            (left.IsNumber() && right.IsNumber()) || (left.IsBool() && right.IsBool());
 }
 
-// A literal that is compared with an enumeration names a member by its name or its number.
+const DeclaredEnum* enumeration_of(const Operand& operand) {
+    return operand.property != nullptr ? FindEnum(operand.property->type) : nullptr;
+}
+
+// Members of an enumeration compare by their numbers. A literal that is compared with one names a member by its name
+// or its number.
 void as_member(Operand& operand, const Operand& other) {
-    const DeclaredEnum* expected = other.property != nullptr ? FindEnum(other.property->type) : nullptr;
+    if (const DeclaredEnum* own = enumeration_of(operand)) {
+        operand.node = [node = std::move(operand.node), own](Context& context, Scope& scope) {
+            const Json value = node(context, scope);
+            const std::optional<int> number = value.IsText() ? own->Number(value.Text()) : std::nullopt;
+            return number ? Json(*number) : value;
+        };
+    }
+    const DeclaredEnum* expected = enumeration_of(other);
     if (!operand.literal || (expected == nullptr && operand.enumeration == nullptr)) return;
     const std::string type(expected != nullptr ? expected->name : operand.enumeration->name);
     if (expected == nullptr || (operand.enumeration != nullptr && operand.enumeration != expected)) {
@@ -85,9 +97,9 @@ void as_member(Operand& operand, const Operand& other) {
     const Json& value = *operand.literal;
     if (value.IsNull()) return;
     const std::string text = value.IsNumber() ? NumberText(value.Number()) : value.Text();
-    const std::optional<std::string_view> member = expected->Member(text);
-    if (!member) BadRequest("'" + text + "' is not a member of " + type + ".");
-    operand.node = constant(std::string(*member));
+    const std::optional<int> number = expected->Number(text);
+    if (!number) BadRequest("'" + text + "' is not a member of " + type + ".");
+    operand.node = constant(*number);
 }
 
 class Compiler {

@@ -258,6 +258,8 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
         {"GET", count + "Type eq '3'", "", 200, "5"},
         {"GET", count + "Type eq ibm.tm1.api.v1.ElementType'Consolidated'", "", 200, "5"},
         {"GET", count + "tm1.ElementType'3' ne Type", "", 200, "10"},
+        {"GET", count + "Type lt 'Consolidated'", "", 200, "10"},
+        {"GET", count + "Type gt 'Numeric'", "", 200, "5"},
         {"GET", count + "Type eq 'Consolidate'", "", 400, ""},
         {"GET", count + "Type eq 4", "", 400, ""},
         {"GET", count + "Type eq tm1.AttributeType'String'", "", 400, ""},
@@ -293,7 +295,10 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
     for (const Case& row : cases) {
         const Reply reply = server.Call(row.method, row.path, row.body);
         EXPECT_EQ(reply.status, row.status) << row.method << " " << row.path << " " << reply.body;
-        EXPECT_THAT(reply.body, testing::HasSubstr(row.shows)) << row.method << " " << row.path;
+        // A bare value or count is shown whole.
+        const bool bare = reply.content_type == "text/plain";
+        const auto shows = bare ? testing::Matcher<std::string>(testing::Eq(row.shows)) : testing::HasSubstr(row.shows);
+        EXPECT_THAT(reply.body, shows) << row.path;
         if (row.status >= 400) {
             EXPECT_THAT(reply.body, testing::StartsWith(R"({"error":{"code":"278")")) << row.path;
         }
