@@ -207,7 +207,8 @@ Reply get(Context& context, const Target& target, const Names& options) {
 Reply create(Context& context, const Target& target, const Json& body, const Names& options) {
     const Field& field = *target.field;
     void* created = nullptr;
-    for (const Json& item : body.IsArray() ? body.Items() : Json::Array{body}) {
+    const Json::Array single = body.IsArray() ? Json::Array() : Json::Array{body};
+    for (const Json& item : body.IsArray() ? body.Items() : single) {
         created = field.create(context, target.entity.object, item);
     }
     if (created == nullptr) BadRequest("The request body holds no entity.");
