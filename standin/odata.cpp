@@ -52,7 +52,16 @@ std::string quoted_key(const std::string& key) {
     return quoted + "'";
 }
 
-// `from` was reached by `from_path`, which is empty for the service root.
+// The entity set of the service root that holds objects of the type; empty when none does.
+std::string root_set(const EntityType& type) {
+    for (const Field& field : RootEntity().fields) {
+        if (field.kind == Field::Kind::Many && &field.target() == &type) return field.name;
+    }
+    return "";
+}
+
+// `from` was reached by `from_path`, which is empty for the service root. What a single-valued navigation leads to
+// lives in the entity set of its type, where there is one.
 Target follow(Context& context, const Entity& from, const std::string& from_path, Scanner& in) {
     std::string name = in.Word();
     while (in.Take('.')) name += "." + in.Word();
@@ -66,7 +75,11 @@ Target follow(Context& context, const Entity& from, const std::string& from_path
     if (field->kind == Field::Kind::One) {
         const Items items = field->items(context, from.object);
         if (items.size == 0) NotFound(name, from.type->name);
-        return {.entity = {&field->target(), items.at(0)}, .path = path, .set = path, .singleton = from_path.empty()};
+        const std::string set = from_path.empty() ? "" : root_set(field->target());
+        return {.entity = {&field->target(), items.at(0)},
+                .path = path,
+                .set = set.empty() ? path : set,
+                .singleton = from_path.empty()};
     }
     if (field->kind != Field::Kind::Many || !in.Take('(')) {
         return {.entity = from, .field = field, .path = path, .set = path};
@@ -218,11 +231,8 @@ Reply create(Context& context, const Target& target, const Json& body, const Nam
 // Where the result of an action lives: beside the entity that it is bound to when it is of the same type, else in the
 // collection of the service root that holds its type.
 std::string set_of_result(const Target& target, const Entity& result) {
-    if (result.type == target.entity.type) return target.set;
-    for (const Field& field : RootEntity().fields) {
-        if (field.kind == Field::Kind::Many && &field.target() == result.type) return field.name;
-    }
-    return result.type->name;
+    const std::string set = result.type == target.entity.type ? target.set : root_set(*result.type);
+    return set.empty() ? result.type->name : set;
 }
 
 Reply act(Context& context, const Target& target, const std::string& body, const Names& options) {

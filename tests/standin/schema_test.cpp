@@ -281,6 +281,7 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
         // Context URLs name entity sets, and a POST answers with one entity.
         {"GET", "Cubes('Sales')?$select=Name", "", 200,
          R"({"@odata.context":"$metadata#Cubes/$entity","Name":"Sales"})"},
+        {"GET", "Cubes('Sales')/Views('Sales')/Cube?$select=Name", "", 200, R"("$metadata#Cubes/$entity")"},
         {"GET", "Configuration?$select=ServerName", "", 200, R"({"@odata.context":"$metadata#Configuration",)"},
         {"GET", kRegion + "/Levels?$top=1", "", 200,
          R"({"@odata.context":"$metadata#Dimensions('Region')/Hierarchies('Region')/Levels","value":[)"},
