@@ -21,7 +21,12 @@ done
 url=$(<"$folder/url")
 [[ $url == http://127.0.0.1:*/api/v1/ ]] || fail "it printed '$url'"
 sleep 1
-curl --silent --fail --noproxy '*' --output /dev/null "${url}Server" || fail "it stopped serving"
+port=${url#http://127.0.0.1:}
+exec 3<>"/dev/tcp/127.0.0.1/${port%%/*}" || fail "it stopped serving"
+printf 'GET /api/v1/Server HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
+read -r status_line <&3
+exec 3<&-
+[[ $status_line == "HTTP/1.1 200"* ]] || fail "it answered '$status_line'"
 kill -TERM "$server"
 status=0
 wait "$server" || status=$?
