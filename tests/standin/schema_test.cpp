@@ -291,6 +291,7 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
          R"({"@odata.context":"$metadata#Dimensions('Region')/Hierarchies('Region')/Elements/$entity","Name":"Two"})"},
         {"POST", kRegion + "/ElementAttributes",
          R"([{"Name": "A1", "Type": "String"}, {"Name": "A2", "Type": "Alias"}])", 201,
+         R"({"@odata.context":"$metadata#Dimensions('Region')/Hierarchies('Region')/ElementAttributes/$entity",)"
          R"("Name":"A2","Type":"Alias"})"},
     };
     for (const Case& row : cases) {
