@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: qor-standin [--port NUMBER] [--https CERTIFICATE_FILE]\n"
     "Serves the sample model and prints its URL. Ends on SIGTERM or SIGINT, and when standard input is a pipe or a\n"
-    "terminal, also when that closes. Started in the background, with any other input, it serves until signalled.\n"
+    "terminal, also when that closes. With any other input, such as the /dev/null of a background job, it serves\n"
+    "until a signal stops it.\n"
     "With --https, the certificate that a client has to trust is written to the file.\n";
 
 // Must come before any thread is started, so that all of them inherit the mask.
