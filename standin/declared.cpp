@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace standin {
 namespace {
 
-// The enumerations, whose values JSON holds as their names.
-constexpr std::array<std::string_view, 8> kEnumerations = {"AttributeType", "CellStatus", "ChoreExecutionMode",
-                                                           "ElementType",   "MemberType", "ProcessVariableType",
-                                                           "SecurityMode",  "UserType"};
+// The enumerations, whose values JSON holds as their names, with the number of each member.
+const std::vector<DeclaredEnum>& enumerations() {
+    static const std::vector<DeclaredEnum> declared = {
+        {"AttributeType", {{"Numeric", 0}, {"String", 1}, {"Alias", 2}}},
+        {"CellStatus", {{"Null", 0}, {"Data", 1}, {"Error", 2}}},
+        {"ChoreExecutionMode", {{"SingleCommit", 0}, {"MultipleCommit", 1}}},
+        {"ElementType", {{"Numeric", 1}, {"String", 2}, {"Consolidated", 3}}},
+        {"MemberType", {{"Unknown", 0}, {"Regular", 1}, {"All", 2}, {"Measure", 3}, {"Formula", 4}}},
+        {"ProcessVariableType", {{"String", 1}, {"Numeric", 2}}},
+        {"SecurityMode", {{"Basic", 1}, {"Integrated", 2}, {"Mixed", 3}, {"CAM", 4}}},
+        {"UserType", {{"User", 0}, {"SecurityAdmin", 1}, {"DataAdmin", 2}, {"Admin", 3}, {"OperationsAdmin", 4}}},
+    };
+    return declared;
+}
+
 constexpr std::array<std::string_view, 3> kTexts = {"String", "DateTimeOffset", "Duration"};
 constexpr std::array<std::string_view, 3> kNumbers = {"Int32", "Int64", "Double"};
 
@@ -38,12 +50,28 @@ std::vector<DeclaredType> declare() {
     return {
         {"Service", "", false, false,
           {},
-          {{"Dimensions", "Collection(Dimension)"}, {"Cubes", "Collection(Cube)"}, {"Cellsets", "Collection(Cellset)"},
-           {"Processes", "Collection(Process)"}, {"Chores", "Collection(Chore)"}, {"Contents", "Collection(Folder)"},
-           {"Users", "Collection(User)"}, {"Groups", "Collection(Group)"}, {"Sessions", "Collection(Session)"},
-           {"ActiveUser", "User"}, {"ActiveSession", "Session"}, {"Configuration", "Configuration"}, {"Server",
-            "Server"}},
-          {"ExecuteMDX", "ExecuteMDXSetExpression", "ExecuteProcess", "ExecuteChore"}},
+          {{"ActiveConfiguration", "ServerSettings"}, {"ActiveSession", "Session"}, {"ActiveUser", "User"},
+           {"Annotations", "Collection(Annotation)"},
+           {"ApplicationContextFacets", "Collection(ApplicationContextFacet)"}, {"Cellsets", "Collection(Cellset)"},
+           {"ChoreAttributes", "Collection(AttributeDefinition)"}, {"Chores", "Collection(Chore)"},
+           {"Configuration", "Configuration"}, {"Contents", "Collection(Folder)"},
+           {"CubeAttributes", "Collection(AttributeDefinition)"}, {"Cubes", "Collection(Cube)"},
+           {"DimensionAttributes", "Collection(AttributeDefinition)"}, {"Dimensions", "Collection(Dimension)"},
+           {"ErrorLogFiles", "Collection(ErrorLogFile)"}, {"Groups", "Collection(Group)"},
+           {"Loggers", "Collection(Logger)"}, {"MemberSets", "Collection(CellsetAxis)"},
+           {"MessageLogEntries", "Collection(MessageLogEntry)"}, {"ProcessAttributes",
+            "Collection(AttributeDefinition)"},
+           {"ProcessDebugContexts", "Collection(ProcessDebugContext)"}, {"Processes", "Collection(Process)"},
+           {"SQLDataSources", "Collection(SQLDataSource)"}, {"Sandboxes", "Collection(Sandbox)"},
+           {"Server", "Server"}, {"Sessions", "Collection(Session)"}, {"StaticConfiguration", "ServerSettings"},
+           {"Threads", "Collection(Thread)"}, {"TransactionLogEntries", "Collection(TransactionLogEntry)"},
+           {"Users", "Collection(User)"}},
+          {"BeginChangeSet", "CompileProcess", "ControlCubes", "ControlDimensions", "DecryptDataFile",
+           "DecryptDataModel", "DeleteAnnotationArtifacts", "EncryptDataFile", "EncryptDataModel", "EndChangeSet",
+           "ExecuteChore", "ExecuteCubeDrillthrough", "ExecuteMDX", "ExecuteMDXSetExpression", "ExecuteProcess",
+           "ExecuteProcessWithReturn", "ExecuteRelationalDrillthrough", "GetOIDCKeys", "MessageLog", "ModelCubes",
+           "ModelDimensions", "RemoveOIDCKeyFromCache", "RotateDataModelKey", "TailMessageLog", "TailTransactionLog",
+           "TransactionLog", "UndoChangeSet", "Update"}},
         {"Server", "", false, false,
           {{"Name", "String", false}, {"ProductVersion", "String"}, {"PortNumber", "Int32"},
            {"ClientMessagePortNumber", "Int32"}, {"HTTPPortNumber", "Int32"}, {"UsingSSL", "Boolean"},
@@ -265,6 +293,14 @@ std::vector<DeclaredType> declare() {
           {{"Name", "String", false}, {"Value", "PrimitiveType"}},
           {},
           {}},
+        {"NameValuePair", "", false, true,
+          {{"Name", "String", false}, {"Value", "PrimitiveType"}},
+          {},
+          {}},
+        {"CubeUpdate", "", false, true,
+          {{"Value", "String", false}},
+          {{"Tuple", "Collection(Element)"}, {"ReferenceCube", "Cube"}, {"ReferenceCell", "Collection(Element)"}},
+          {}},
     };
     // clang-format on
 }
@@ -308,15 +344,56 @@ const std::vector<DeclaredType>& DeclaredTypes() {
     return types;
 }
 
+// The parameters of the actions that the stand-in serves, but the one that they are bound to.
+const std::vector<DeclaredAction>& actions() {
+    // clang-format off
+    static const std::vector<DeclaredAction> declared = {
+        {"Service", "ExecuteMDX", {{"MDX", "String", false}}},
+        {"Cube", "tm1.UpdateCells", {{"Updates", "Collection(CubeUpdate)"}, {"Order", "UpdateOrder"}}},
+        {"NativeView", "tm1.Execute",
+         {{"Titles", "Collection(Element)"}, {"SuppressEmptyColumns", "Boolean"}, {"SuppressEmptyRows", "Boolean"}}},
+        {"MDXView", "tm1.Execute", {}},
+        {"Hierarchy", "tm1.SaveAs",
+         {{"Name", "String", false}, {"Overwrite", "Boolean"}, {"KeepExistingAttributes", "Boolean"}}},
+        {"Element", "tm1.SetComponent", {{"Element", "Element", false}, {"Before", "Element"}, {"Weight", "Double"}}},
+        {"Subset", "tm1.SaveAs", {{"Name", "String", false}, {"MakePrivate", "Boolean"}, {"MakeStatic", "Boolean"}}},
+        {"Process", "tm1.Execute", {{"Parameters", "Collection(NameValuePair)"}}},
+        {"Chore", "tm1.Activate", {}},
+        {"Chore", "tm1.Deactivate", {}},
+    };
+    // clang-format on
+    return declared;
+}
+
+const DeclaredAction* FindAction(std::string_view type, std::string_view name) {
+    const auto& all = actions();
+    const auto found = std::find_if(all.begin(), all.end(),
+                                    [&](const auto& action) { return action.type == type && action.name == name; });
+    return found != all.end() ? &*found : nullptr;
+}
+
 const DeclaredType* FindDeclared(std::string_view name) {
     const auto& types = DeclaredTypes();
     const auto found = std::find_if(types.begin(), types.end(), [&](const auto& type) { return type.name == name; });
     return found != types.end() ? &*found : nullptr;
 }
 
+const DeclaredEnum* FindEnum(std::string_view name) {
+    const auto& all = enumerations();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& type) { return type.name == name; });
+    return found != all.end() ? &*found : nullptr;
+}
+
+std::optional<int> DeclaredEnum::Number(std::string_view text) const {
+    for (const auto& [member, number] : members) {
+        if (text == member || text == std::to_string(number)) return number;
+    }
+    return std::nullopt;
+}
+
 std::string_view JsonKind(std::string_view type) {
     if (type.starts_with("Collection(")) return "array";
-    if (contains(kTexts, type) || contains(kEnumerations, type)) return "string";
+    if (contains(kTexts, type) || FindEnum(type) != nullptr) return "string";
     if (contains(kNumbers, type)) return "number";
     if (type == "Boolean") return "boolean";
     if (type == "PrimitiveType") return "scalar";

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// What the server's published schema declares about the types that the stand-in serves: their properties, their
@@ -45,6 +47,32 @@ struct DeclaredType {
     bool IsA(std::string_view type) const;
 };
 
+struct DeclaredEnum {
+    std::string_view name;
+    /// Each member's name and number.
+    std::vector<std::pair<std::string_view, int>> members;
+
+    /// The number of the member that the text names by its name or by its number.
+    std::optional<int> Number(std::string_view text) const;
+};
+
+/// An action that the stand-in serves, with the parameters that its body may hold.
+struct DeclaredAction {
+    /// What it is bound to; "Service" for none.
+    std::string_view type;
+    std::string_view name;
+    /// Those of entity types are bound by "<name>@odata.bind".
+    std::vector<DeclaredMember> parameters;
+};
+
+/// The namespace of the schema's types, and its alias.
+inline constexpr std::string_view kSchemaNamespace = "ibm.tm1.api.v1";
+inline constexpr std::string_view kSchemaAlias = "tm1";
+
+/// Null for an action that is not in the table.
+const DeclaredAction* FindAction(std::string_view type, std::string_view name);
+/// Null for a type that is not an enumeration.
+const DeclaredEnum* FindEnum(std::string_view name);
 /// Null for a type that is not in the table. The service root is the type "Service".
 const DeclaredType* FindDeclared(std::string_view name);
 const std::vector<DeclaredType>& DeclaredTypes();

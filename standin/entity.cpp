@@ -104,6 +104,60 @@ void EntityType::Conform() const {
     }
 }
 
+namespace {
+
+// `declared` tells whether a member is declared, by its name or by the name that "@odata.bind" follows.
+template <class Declared>
+void admit(const Json& body, const std::string& what, Declared declared,
+           std::initializer_list<std::string_view> served) {
+    for (const auto& [member, value] : body.Members()) {
+        constexpr std::string_view kBind = "@odata.bind";
+        const std::string_view name(member);
+        if (name == "@odata.type") continue;
+        const bool bound = name.ends_with(kBind);
+        if (!declared(bound ? name.substr(0, name.size() - kBind.size()) : name, bound)) {
+            BadRequest("Invalid property '" + member + "' in the request body.");
+        }
+        if (std::find(served.begin(), served.end(), name) == served.end()) {
+            throw Refusal(501, "'" + member + "' in a body of " + what + " is not served by the stand-in.");
+        }
+    }
+}
+
+}  // namespace
+
+void Admit(const Json& body, std::string_view type, std::initializer_list<std::string_view> served) {
+    const DeclaredType* declared = FindDeclared(type);
+    if (declared == nullptr) throw std::logic_error("The schema has no type '" + std::string(type) + "'.");
+    const auto known = [declared](std::string_view name, bool bound) {
+        if (bound) return declared->Navigation(name) != nullptr;
+        return declared->open || declared->Property(name) != nullptr || declared->Navigation(name) != nullptr ||
+               declared->Undeclared(name);
+    };
+    admit(body, "type '" + std::string(type) + "'", known, served);
+}
+
+void AdmitParameters(const Json& body, std::string_view type, std::string_view action,
+                     std::initializer_list<std::string_view> served) {
+    const DeclaredAction* declared = FindAction(type, action);
+    if (declared == nullptr) throw std::logic_error("The table has no action '" + std::string(action) + "'.");
+    const auto known = [declared](std::string_view name, bool bound) {
+        return std::any_of(declared->parameters.begin(), declared->parameters.end(), [&](const DeclaredMember& p) {
+            const DeclaredType* item = FindDeclared(p.ItemType());
+            return p.name == name && bound == (item != nullptr && !item->complex);
+        });
+    };
+    admit(body, "'" + std::string(action) + "'", known, served);
+}
+
+const DeclaredMember* DeclaredProperty(const EntityType& type, const Field& field) {
+    for (const DeclaredType& declared : DeclaredTypes()) {
+        if (!declared.IsA(type.name)) continue;
+        if (const DeclaredMember* property = declared.Property(field.name)) return property;
+    }
+    return nullptr;
+}
+
 void ConformAll(const EntityType& root) {
     std::set<const EntityType*> seen;
     check_targets(root, seen);

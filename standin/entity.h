@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,16 @@ struct EntityType {
     /// An action that returns no object is answered with 204.
     std::map<std::string, std::function<Entity(Context&, void*, const Json&)>, std::less<>> actions;
 };
+
+/// Refuses a member of a body that the type does not declare with 400, and one that it declares but the stand-in does
+/// not take, which `served` does not list, with 501. A navigation is declared both inline and as "<name>@odata.bind".
+void Admit(const Json& body, std::string_view type, std::initializer_list<std::string_view> served);
+/// The same for the body of an action that is bound to the type, which holds its parameters.
+void AdmitParameters(const Json& body, std::string_view type, std::string_view action,
+                     std::initializer_list<std::string_view> served);
+
+/// The property as the type, or a type derived from it, declares it; null for a navigation.
+const DeclaredMember* DeclaredProperty(const EntityType& type, const Field& field);
 
 /// Throws std::logic_error unless every navigation reachable from the type leads where the schema says.
 void ConformAll(const EntityType& root);

@@ -54,6 +54,54 @@ Node constant(const Json& value) {
     return [value](Context&, Scope&) { return value; };
 }
 
+// A node of a comparison, and what is known of it before it is evaluated.
+struct Operand {
+    Node node;
+    /// The property that it reads, as the schema declares it.
+    const DeclaredMember* property = nullptr;
+    /// Set for a literal.
+    std::optional<Json> literal;
+    /// The enumeration that a qualified literal names.
+    const DeclaredEnum* enumeration = nullptr;
+};
+
+Operand literal(const Json& value) {
+    return {constant(value), nullptr, value};
+}
+
+bool same_kind(const Json& left, const Json& right) {
+    return left.IsNull() || right.IsNull() || (left.IsText() && right.IsText()) ||
+           (left.IsNumber() && right.IsNumber()) || (left.IsBool() && right.IsBool());
+}
+
+const DeclaredEnum* enumeration_of(const Operand& operand) {
+    return operand.property != nullptr ? FindEnum(operand.property->type) : nullptr;
+}
+
+// Members of an enumeration compare by their numbers. A literal that is compared with one names a member by its name
+// or its number.
+void as_member(Operand& operand, const Operand& other) {
+    if (const DeclaredEnum* own = enumeration_of(operand)) {
+        operand.node = [node = std::move(operand.node), own](Context& context, Scope& scope) {
+            const Json value = node(context, scope);
+            const std::optional<int> number = value.IsText() ? own->Number(value.Text()) : std::nullopt;
+            return number ? Json(*number) : value;
+        };
+    }
+    const DeclaredEnum* expected = enumeration_of(other);
+    if (!operand.literal || (expected == nullptr && operand.enumeration == nullptr)) return;
+    const std::string type(expected != nullptr ? expected->name : operand.enumeration->name);
+    if (expected == nullptr || (operand.enumeration != nullptr && operand.enumeration != expected)) {
+        BadRequest("A literal of " + std::string(operand.enumeration->name) + " can not be compared here.");
+    }
+    const Json& value = *operand.literal;
+    if (value.IsNull()) return;
+    const std::string text = value.IsNumber() ? NumberText(value.Number()) : value.Text();
+    const std::optional<int> number = expected->Number(text);
+    if (!number) BadRequest("'" + text + "' is not a member of " + type + ".");
+    operand.node = constant(*number);
+}
+
 class Compiler {
 public:
     Compiler(std::string_view text, const EntityType& type) : _in(text), _variables{{"$it", &type}} {}
@@ -85,41 +133,77 @@ private:
         return node;
     }
 
+    // A value that the schema declares of no particular type, such as a cell's, is unequal to, and neither below nor
+    // above, a value of another kind.
     Node comparison() {
-        Node node = operand();
+        Operand left = operand();
         for (const Comparison& test : kComparisons) {
             if (!_in.TakeWord(test.word)) continue;
-            return [test, left = std::move(node), right = operand()](Context& context, Scope& scope) {
-                const int order = Compare(left(context, scope), right(context, scope));
+            Operand right = operand();
+            as_member(left, right);
+            as_member(right, left);
+            const auto loose = [](const Operand& side) {
+                return side.property != nullptr && side.property->type == "PrimitiveType";
+            };
+            return [test, left = std::move(left.node), right = std::move(right.node),
+                    any_kind = loose(left) || loose(right)](Context& context, Scope& scope) {
+                const Json a = left(context, scope);
+                const Json b = right(context, scope);
+                if (any_kind && !same_kind(a, b)) return false;
+                const int order = Compare(a, b);
                 return order == 0 ? test.equal : (order < 0 ? test.below : test.above);
             };
         }
-        return node;
+        return left.node;
     }
 
-    Node operand() {
+    Operand operand() {
         if (_in.Take('(')) {
             Node node = disjunction();
             _in.Expect(')');
-            return node;
+            return {node};
         }
         if (_in.TakeWord("not")) {
-            return [inner = operand()](Context& context, Scope& scope) { return !inner(context, scope).Flag(); };
+            return {[inner = operand().node](Context& context, Scope& scope) { return !inner(context, scope).Flag(); }};
         }
-        if (_in.TakeWord("null")) return constant({});
+        if (_in.TakeWord("null")) return literal({});
         for (const Function& function : kFunctions) {
-            if (_in.TakeWord(function.name)) return call(function);
+            if (_in.TakeWord(function.name)) return {call(function)};
         }
-        if (_in.TakeWord("true")) return constant(true);
-        if (_in.TakeWord("false")) return constant(false);
+        if (_in.TakeWord("true")) return literal(true);
+        if (_in.TakeWord("false")) return literal(false);
         const char next = _in.Peek();
-        if (next == '\'') return constant(_in.Quoted());
-        if (next == '-' || (next >= '0' && next <= '9')) return constant(_in.Number());
+        if (next == '\'') return literal(_in.Quoted());
+        if (next == '-' || (next >= '0' && next <= '9')) return literal(_in.Number());
+        if (const DeclaredEnum* enumeration = qualified_type()) {
+            Operand member = literal(_in.Quoted());
+            member.enumeration = enumeration;
+            return member;
+        }
 
         std::size_t variable = _variables.size() - 1;
         while (variable > 0 && !_in.TakeWord(_variables[variable].first)) --variable;
         if (variable > 0) _in.Expect('/');
         return path(*_variables[variable].second, [variable](Context&, Scope& scope) { return scope[variable]; });
+    }
+
+    // The enumeration before the quoted member of a literal such as ibm.tm1.api.v1.ElementType'Consolidated', which
+    // may also take the schema's alias: tm1.ElementType'3'.
+    const DeclaredEnum* qualified_type() {
+        Scanner ahead = _in;
+        std::string name;
+        while (ahead.Peek() != '\'') {
+            if (!name.empty() && !ahead.Take('.')) return nullptr;
+            const std::string word = ahead.Word();
+            name += (name.empty() ? "" : ".") + word;
+        }
+        const std::size_t dot = std::min(name.rfind('.'), name.size());
+        const std::string_view space = std::string_view(name).substr(0, dot);
+        if (name.empty() || (space != kSchemaNamespace && space != kSchemaAlias)) return nullptr;
+        const DeclaredEnum* enumeration = FindEnum(std::string_view(name).substr(dot + 1));
+        if (enumeration == nullptr) BadRequest("'" + name + "' is not an enumeration.");
+        _in = ahead;
+        return enumeration;
     }
 
     Node call(const Function& function) {
@@ -141,16 +225,19 @@ private:
         };
     }
 
-    Node path(const EntityType& type, const Locator& owner) {
+    Operand path(const EntityType& type, const Locator& owner) {
         const Field* field = &type.Get(_in.Word());
         const Locator holder = [&type, field, owner](Context& context, Scope& scope) {
             void* object = owner(context, scope);
             return object != nullptr && type.Has(object, *field) ? object : nullptr;
         };
-        if (field->IsValue()) return value(field, holder);
+        if (field->IsValue()) {
+            const bool whole = _in.Peek() != '/';
+            return {value(field, holder), whole ? DeclaredProperty(type, *field) : nullptr};
+        }
         if (field->target == nullptr) _in.Fail("a property");
         _in.Expect('/');
-        if (field->kind != Field::Kind::One) return quantifier(field, holder);
+        if (field->kind != Field::Kind::One) return {quantifier(field, holder)};
         return path(field->target(), [field, holder](Context& context, Scope& scope) {
             void* object = holder(context, scope);
             const Items items = object != nullptr ? field->items(context, object) : Items();

@@ -90,14 +90,6 @@ const std::string& Json::Name() const {
     return name;
 }
 
-void Json::Allow(std::initializer_list<std::string_view> names) const {
-    for (const auto& member : Members()) {
-        if (member.first != "@odata.type" && std::find(names.begin(), names.end(), member.first) == names.end()) {
-            BadRequest("Invalid property '" + member.first + "' in the request body.");
-        }
-    }
-}
-
 void Json::Write(std::string& out) const {
     if (IsText()) {
         WriteText(out, Text());

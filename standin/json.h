@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,8 +54,6 @@ public:
     bool FlagAt(std::string_view name) const;
     /// The required, non-empty "Name".
     const std::string& Name() const;
-    /// Refuses an object with any member but these and "@odata.type".
-    void Allow(std::initializer_list<std::string_view> names) const;
 
     void Write(std::string& out) const;
     std::string ToString() const;

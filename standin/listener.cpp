@@ -107,7 +107,9 @@ class Protocol : public httplib::Server {
 public:
     explicit Protocol(Listener::Handler handler) {
         const auto route = [handle = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-            deliver(handle(convert(request)), *_wire, response);
+            Request converted = convert(request);
+            if (_no_length) std::erase_if(converted.headers, [](const auto& h) { return h.first == "Content-Length"; });
+            deliver(handle(std::move(converted)), *_wire, response);
         };
         Get("/", route).Post("/", route).Patch("/", route).Put("/", route).Delete("/", route);
         // Without a socket of its own the library thinks that it is shutting down, and sends no bodies.
@@ -117,8 +119,14 @@ public:
     void Converse(Wire& wire) {
         _wire = &wire;
         bool closed = false;
-        // The handler reads the raw target itself, so every request takes the one route.
-        const auto reroute = [](httplib::Request& request) { request.path = "/"; };
+        // The handler reads the raw target itself, so every request takes the one route. A request with neither
+        // Content-Length nor Transfer-Encoding has no body, where the library would read one until the connection
+        // closes.
+        const auto reroute = [](httplib::Request& request) {
+            request.path = "/";
+            _no_length = !request.has_header("Content-Length") && !request.has_header("Transfer-Encoding");
+            if (_no_length) request.set_header("Content-Length", "0");
+        };
         while (process_request(wire, false, closed, reroute) && !closed) {
         }
         _wire = nullptr;
@@ -126,6 +134,7 @@ public:
 
 private:
     static inline thread_local const Wire* _wire = nullptr;
+    static inline thread_local bool _no_length = false;
 };
 
 }  // namespace

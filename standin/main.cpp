@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,7 +14,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qor-standin [--port NUMBER] [--https CERTIFICATE_FILE]\n"
-    "Serves the sample model and prints its URL. Ends when standard input closes, and on SIGTERM or SIGINT.\n"
+    "Serves the sample model and prints its URL. Ends on SIGTERM or SIGINT, and when standard input is a pipe or a\n"
+    "terminal, also when that closes. With any other input, such as the /dev/null of a background job, it serves\n"
+    "until a signal stops it.\n"
     "With --https, the certificate that a client has to trust is written to the file.\n";
 
 // Must come before any thread is started, so that all of them inherit the mask.
@@ -26,8 +29,14 @@ int catch_signals() {
     return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
+// Input that can end is watched; a file or /dev/null, which a background job reads, is at its end from the start.
+bool input_can_close() {
+    struct stat input {};
+    return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || isatty(STDIN_FILENO) != 0);
+}
+
 void wait_for_end(int signals) {
-    std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {signals, POLLIN, 0}}};
+    std::array<pollfd, 2> watched = {{{input_can_close() ? STDIN_FILENO : -1, POLLIN, 0}, {signals, POLLIN, 0}}};
     std::array<char, 256> ignored{};
     while (poll(watched.data(), watched.size(), -1) > 0 && watched[1].revents == 0 &&
            read(STDIN_FILENO, ignored.data(), ignored.size()) > 0) {

@@ -33,6 +33,11 @@ T& require(T* found, const std::string& name) {
 
 std::vector<Member*> members_of(Context& context, const Subset& subset, int depth);
 
+// Valid MDX that the stand-in does not evaluate.
+[[noreturn]] void unserved(const std::string& construct) {
+    throw Refusal(501, "The MDX " + construct + " is not served by the stand-in.");
+}
+
 // Evaluates as it reads.
 class Parser {
 public:
@@ -45,6 +50,7 @@ public:
     }
 
     CubeQuery Select() {
+        if (_in.TakeWord("with")) unserved("WITH clause");
         _in.ExpectWord("select");
         // NonEmpty() on an axis needs the cube and the slicer, so they are read first.
         const Scanner axes = _in;
@@ -58,6 +64,7 @@ public:
             _query.slicer = set();
             if (_query.slicer.Size() != 1) BadRequest("The slicer must be one tuple.");
         }
+        if (_in.TakeWord("cell")) unserved("CELL PROPERTIES");
         _in.ExpectEnd();
 
         _in = axes;
@@ -67,6 +74,7 @@ public:
             axis.non_empty = _in.TakeWord("non");
             if (axis.non_empty) _in.ExpectWord("empty");
             axis.set = set();
+            if (_in.TakeWord("dimension") || _in.TakeWord("properties")) unserved("DIMENSION PROPERTIES");
             if (!by_number.emplace(axis_number(), std::move(axis)).second) BadRequest("An axis is given twice.");
         } while (_in.Take(','));
         _in.ExpectWord("from");
@@ -80,6 +88,9 @@ private:
         _in.ExpectWord("on");
         if (_in.TakeWord("columns") || _in.TakeWord("0")) return 0;
         if (_in.TakeWord("rows") || _in.TakeWord("1")) return 1;
+        for (const char* other : {"pages", "chapters", "sections", "axis", "2", "3", "4"}) {
+            if (_in.TakeWord(other)) unserved("axis " + Lower(other));
+        }
         _in.Fail("COLUMNS or ROWS");
     }
 
@@ -97,7 +108,7 @@ private:
         if (_in.Take('(')) return tuple();
         const std::string function = _in.Word();
         _in.Expect('(');
-        Set result = call(Lower(function));
+        Set result = call(function);
         _in.Expect(')');
         return result;
     }
@@ -127,7 +138,7 @@ private:
                 Hierarchy& all = hierarchy(path);
                 return Set::Of(all, all.Members());
             }
-            if (_in.Peek() != '[') _in.Fail("a name in brackets or Members");
+            if (_in.Peek() != '[') unserved("member function ." + _in.Word());
             path.push_back(name());
         }
         if (path.size() < 2) _in.Fail("a member");
@@ -137,7 +148,8 @@ private:
         return Set::Of(home, {&require(home.Find(element), element).FirstMember()});
     }
 
-    Set call(const std::string& function) {
+    Set call(const std::string& name) {
+        const std::string function = Lower(name);
         if (function == "tm1subsetall") {
             Hierarchy& all = hierarchy();
             return Set::Of(all, all.Elements());
@@ -156,7 +168,7 @@ private:
             DropEmptyTuples(result, *_query.cube, _query.slicer, _context.user);
             return result;
         }
-        BadRequest("The function '" + function + "' is not supported here.");
+        unserved("function " + name + (function == "nonempty" ? " outside a query" : ""));
     }
 
     Set subset_to_set() {

@@ -22,17 +22,8 @@ bool applies(const EntityType& type, void* object, const Field& field, bool opti
     return false;
 }
 
-// The property as the type, or a type derived from it, declares it.
-const DeclaredMember* declared_property(const EntityType& type, const Field& field) {
-    for (const DeclaredType& declared : DeclaredTypes()) {
-        if (!declared.IsA(type.name)) continue;
-        if (const DeclaredMember* property = declared.Property(field.name)) return property;
-    }
-    return nullptr;
-}
-
 const DeclaredType* complex_type_of(const EntityType& type, const Field& field) {
-    const DeclaredMember* property = declared_property(type, field);
+    const DeclaredMember* property = DeclaredProperty(type, field);
     const DeclaredType* complex = property != nullptr ? FindDeclared(property->ItemType()) : nullptr;
     return complex != nullptr && complex->complex ? complex : nullptr;
 }
@@ -96,14 +87,21 @@ void Query::Add(std::string_view option) {
     }
 }
 
+// "*" stands for every property that is sent by default.
 void Query::select(std::string_view list) {
-    if (list == "*") return;
     std::vector<const Field*> chosen;
+    bool all = false;
     _members.clear();
+    _named.clear();
     for (std::string_view name : SplitOutside(list, ',')) {
         name = Trim(name);
+        if (name == "*") {
+            all = true;
+            continue;
+        }
         const std::size_t slash = std::min(name.find('/'), name.size());
         chosen.push_back(&_type->Get(name.substr(0, slash)));
+        _named.push_back(chosen.back());
         if (slash < name.size())
             _members[chosen.back()].emplace_back(member_of(*_type, *chosen.back(), name.substr(slash + 1)));
     }
@@ -112,9 +110,12 @@ void Query::select(std::string_view list) {
             _members.erase(field);
         }
     }
-    const auto is_chosen = [&](const Field* field) { return std::count(chosen.begin(), chosen.end(), field) > 0; };
+    if (all) _members.clear();
+    const auto is_chosen = [&](const Field* field) {
+        return std::count(chosen.begin(), chosen.end(), field) > 0 ||
+               (all && (field->kind == Field::Kind::Property || field->kind == Field::Kind::Nested));
+    };
 
-    _selected = true;
     _properties.clear();
     for (const Field& field : _type->fields) {
         if (field.IsValue() && is_chosen(&field)) _properties.push_back(&field);
@@ -127,6 +128,13 @@ void Query::select(std::string_view list) {
 
 // [tm1.<Subtype>/][<nested property>/]<navigation>[/$count][(<options>)]
 void Query::expand(std::string_view item) {
+    if (item == "*") {
+        for (const Field& field : _type->fields) {
+            if (field.kind == Field::Kind::One || field.kind == Field::Kind::Many) expansion(field, false).cast = true;
+        }
+        return;
+    }
+    if (item.starts_with("*")) throw Refusal(501, "'$expand=" + std::string(item) + "' is not served by the stand-in.");
     const bool cast = item.starts_with("tm1.");
     if (cast) item.remove_prefix(std::min(item.find('/'), item.size() - 1) + 1);
     Scanner in(item);
@@ -203,7 +211,8 @@ void Query::WriteMembers(Context& context, void* object, std::string& out) const
         WriteText(out, "#ibm.tm1.api.v1." + _type->subtype(object));
     }
     for (const Field* field : _properties) {
-        if (!applies(*_type, object, *field, !_selected)) continue;
+        const bool named = std::count(_named.begin(), _named.end(), field) > 0;
+        if (!applies(*_type, object, *field, !named)) continue;
         WriteKey(out, field->name);
         const auto members = _members.find(field);
         Shown(*_type, *field, field->value(context, object), members != _members.end() ? &members->second : nullptr)

@@ -46,7 +46,8 @@ private:
 
     const EntityType* _type;
     std::vector<const Field*> _properties;
-    bool _selected = false;
+    /// Those selected by name, which an object must have.
+    std::vector<const Field*> _named;
     /// The members selected by name of complex properties, such as "DataSource/view".
     std::map<const Field*, Names> _members;
     /// Of a single-valued expansion, where only $select and $expand have a meaning.

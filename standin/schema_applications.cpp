@@ -21,7 +21,7 @@ void bind_reference(Context& context, Entry& entry, const Json& body) {
     for (const Reference& reference : kReferences) {
         const std::string name = reference.name;
         if (entry.kind != name + "Reference") continue;
-        body.Allow({"Name", name + "@odata.bind"});
+        Admit(body, entry.kind, {"Name", name + "@odata.bind"});
         entry.target = Resolve(context, body.At(name + "@odata.bind"), reference.type);
         entry.name += "." + Lower(name);
         return;
@@ -78,13 +78,13 @@ EntityType describe_entry() {
 std::unique_ptr<Entry> MakeEntry(Context& context, Entry& folder, const Json& body) {
     auto entry = std::make_unique<Entry>(Entry{body.Name(), body.Name(), SubtypeIn(body)});
     if (entry->kind == "Folder") {
-        body.Allow({"Name"});
+        Admit(body, "Folder", {"Name"});
     } else if (entry->kind == "Document") {
-        body.Allow({"Name"});
+        Admit(body, "Document", {"Name"});
         entry->name += ".blob";
         if (&folder != context.model.contents.Find("Blobs")) entry->kind = "DocumentReference";
     } else if (entry->kind == "Link") {
-        body.Allow({"Name", "URL"});
+        Admit(body, "Link", {"Name", "URL"});
         entry->url = body.At("URL").Text();
         entry->name += ".extr";
     } else {

@@ -19,8 +19,9 @@ std::string value_text(const Value& value) {
     return text != nullptr ? *text : "";
 }
 
+// The key in the body is ignored.
 void patch_cube(Cube& cube, const Json& body) {
-    body.Allow({"Rules"});
+    Admit(body, "Cube", {"Name", "Rules"});
     if (const Json* rules = body.Find("Rules")) cube.rules = rules->IsNull() ? "" : rules->Text();
     ++cube.schema_updated;
 }
@@ -48,7 +49,7 @@ Coordinates read_tuple(Context& context, const Cube& cube, const Json::Array& bi
 }
 
 Update read_update(Context& context, const Cube& cube, const Json& body) {
-    body.Allow({"Tuple@odata.bind", "Value"});
+    Admit(body, "CubeUpdate", {"Tuple@odata.bind", "Value"});
     Update update{read_tuple(context, cube, body.At("Tuple@odata.bind").Items()), body.At("Value").Scalar()};
     const std::string text = value_text(update.value);
     update.clear = text == "C";
@@ -68,7 +69,7 @@ Update read_update(Context& context, const Cube& cube, const Json& body) {
 
 // All of the updates or none.
 Entity update_cells(Context& context, Cube& cube, const Json& body) {
-    body.Allow({"Updates"});
+    AdmitParameters(body, "Cube", "tm1.UpdateCells", {"Updates"});
     std::vector<Update> updates;
     for (const Json& update : body.At("Updates").Items()) updates.push_back(read_update(context, cube, update));
     for (const Update& update : updates) {
@@ -82,7 +83,7 @@ Entity update_cells(Context& context, Cube& cube, const Json& body) {
 }
 
 ViewAxis read_axis(Context& context, const Json& body, bool title) {
-    body.Allow({"Subset", "Subset@odata.bind", title ? "Selected@odata.bind" : "Subset"});
+    Admit(body, title ? "ViewTitle" : "ViewAxisSelection", {"Subset", "Subset@odata.bind", "Selected@odata.bind"});
     ViewAxis axis;
     if (const Json* binding = body.Find("Subset@odata.bind")) {
         axis.subset = &Bound<Subset>(context, *binding, SubsetEntity);
@@ -100,7 +101,8 @@ ViewAxis read_axis(Context& context, const Json& body, bool title) {
 }
 
 void read_native_view(Context& context, View& view, const Json& body) {
-    body.Allow({"Name", "Columns", "Rows", "Titles", "SuppressEmptyColumns", "SuppressEmptyRows", "FormatString"});
+    Admit(body, "NativeView",
+          {"Name", "Columns", "Rows", "Titles", "SuppressEmptyColumns", "SuppressEmptyRows", "FormatString"});
     view.format_string = body.At("FormatString").Text();
     view.suppress_empty_columns = body.FlagAt("SuppressEmptyColumns");
     view.suppress_empty_rows = body.FlagAt("SuppressEmptyRows");
@@ -125,7 +127,7 @@ std::unique_ptr<View> make_view(Context& context, Cube& cube, const Json& body) 
     if (subtype == "NativeView") {
         read_native_view(context, *view, body);
     } else if (subtype == "MDXView") {
-        body.Allow({"Name", "MDX"});
+        Admit(body, "MDXView", {"Name", "MDX"});
         view->mdx = body.At("MDX").Text();
         if (Trim(view->mdx).empty()) BadRequest("The MDX of a view must not be empty.");
     } else {
@@ -135,7 +137,7 @@ std::unique_ptr<View> make_view(Context& context, Cube& cube, const Json& body) 
 }
 
 Entity execute_view(Context& context, View& view, const Json& body) {
-    body.Allow({});
+    AdmitParameters(body, view.mdx.empty() ? "NativeView" : "MDXView", "tm1.Execute", {});
     return OpenCellset(context, QueryOf(context, view));
 }
 
@@ -199,12 +201,16 @@ const EntityType& cell_entity() {
 }  // namespace
 
 Cube& CreateCube(Context& context, Model& model, const Json& body) {
-    body.Allow({"Name", "Dimensions@odata.bind"});
+    Admit(body, "Cube", {"Name", "Dimensions@odata.bind", "Rules"});
     std::vector<Dimension*> dimensions;
     for (const Json& binding : body.At("Dimensions@odata.bind").Items()) {
         dimensions.push_back(&Bound<Dimension>(context, binding, DimensionEntity));
     }
-    return model.AddCube(body.Name(), dimensions);
+    const Json* rules = body.Find("Rules");
+    const std::string text = rules != nullptr && !rules->IsNull() ? rules->Text() : "";
+    Cube& cube = model.AddCube(body.Name(), dimensions);
+    cube.rules = text;
+    return cube;
 }
 
 Entity OpenCellset(Context& context, CubeQuery query) {

@@ -32,7 +32,7 @@ void check_unique_name(const Json& body, const std::string& expected, const std:
 }
 
 Element& create_element(Hierarchy& hierarchy, const Json& body) {
-    body.Allow({"Name", "UniqueName", "Type", "Components"});
+    Admit(body, "Element", {"Name", "UniqueName", "Type", "Components"});
     const Json* type = body.Find("Type");
     Element& element = hierarchy.Add(
         body.Name(), type != nullptr ? parse_type<ElementType>(*type, kElementTypes) : ElementType::Numeric);
@@ -49,11 +49,21 @@ Element& add_element(Hierarchy& hierarchy, const Json& body) {
     return create_element(hierarchy, body);
 }
 
+// Adds the component to the parent, or changes its weight there.
+Member& create_edge(Hierarchy& hierarchy, const Json& body) {
+    Admit(body, "Edge", {"ParentName", "ComponentName", "Weight"});
+    Element& parent = hierarchy.Get(body.At("ParentName").Text());
+    Element& component = hierarchy.Get(body.At("ComponentName").Text());
+    hierarchy.Link(parent, component, weight_in(body));
+    return **std::find_if(component.parents.begin(), component.parents.end(),
+                          [&](const Member* edge) { return edge->parent == &parent; });
+}
+
 void fill(Hierarchy& hierarchy, const Json& body) {
-    body.Allow({"Name", "UniqueName", "Elements", "Edges"});
+    Admit(body, "Hierarchy", {"Name", "UniqueName", "Elements", "Edges"});
     for (const Json& element : body.ItemsAt("Elements")) create_element(hierarchy, element);
     for (const Json& edge : body.ItemsAt("Edges")) {
-        edge.Allow({"ParentName", "ComponentName", "Weight"});
+        Admit(edge, "Edge", {"ParentName", "ComponentName", "Weight"});
         hierarchy.Link(hierarchy.elements.Get(edge.At("ParentName").Text()),
                        hierarchy.elements.Get(edge.At("ComponentName").Text()), weight_in(edge));
     }
@@ -94,7 +104,7 @@ void remove_hierarchy(Dimension& dimension, Hierarchy& hierarchy) {
 }
 
 Entity save_hierarchy_as(Hierarchy& source, const Json& body) {
-    body.Allow({"Name", "Overwrite", "KeepExistingAttributes"});
+    AdmitParameters(body, "Hierarchy", "tm1.SaveAs", {"Name", "Overwrite", "KeepExistingAttributes"});
     Hierarchy* target = body.FlagAt("Overwrite") ? source.dimension->hierarchies.Find(body.Name()) : nullptr;
     if (target == &source) BadRequest("A hierarchy can not be saved over itself.");
     if (target == nullptr) target = &source.dimension->AddHierarchy(body.Name());
@@ -110,7 +120,7 @@ Entity save_hierarchy_as(Hierarchy& source, const Json& body) {
 }
 
 Entity set_component(Context& context, Element& parent, const Json& body) {
-    body.Allow({"Element@odata.bind", "Weight"});
+    AdmitParameters(body, "Element", "tm1.SetComponent", {"Element@odata.bind", "Weight"});
     auto& component = Bound<Element>(context, body.At("Element@odata.bind"), ElementEntity);
     if (component.hierarchy != parent.hierarchy) BadRequest("The component belongs to another hierarchy.");
     parent.hierarchy->Link(parent, component, weight_in(body));
@@ -118,7 +128,7 @@ Entity set_component(Context& context, Element& parent, const Json& body) {
 }
 
 Element& create_attribute(Context& context, Hierarchy& hierarchy, const Json& body) {
-    body.Allow({"Name", "Type"});
+    Admit(body, "AttributeDefinition", {"Name", "Type"});
     return context.model.AddAttribute(*hierarchy.dimension, body.Name(),
                                       parse_type<AttributeType>(body.At("Type"), kAttributeTypes));
 }
@@ -183,7 +193,7 @@ Level* level_of(Member& member) {
 
 // An expression takes the place of what the subset held, even an empty one; bound elements are appended.
 void patch_subset(Context& context, Subset& subset, const Json& body) {
-    body.Allow({"Name", "Alias", "Expression", "Elements@odata.bind", "Hierarchy@odata.bind"});
+    Admit(body, "Subset", {"Name", "Alias", "Expression", "Elements@odata.bind", "Hierarchy@odata.bind"});
     Subset changed = subset;
     if (const Json* alias = body.Find("Alias")) changed.alias = alias->Text();
     if (const Json* expression = body.Find("Expression")) {
@@ -204,7 +214,7 @@ void patch_subset(Context& context, Subset& subset, const Json& body) {
 }
 
 Entity save_subset_as(Subset& source, const Json& body) {
-    body.Allow({"Name"});
+    AdmitParameters(body, "Subset", "tm1.SaveAs", {"Name"});
     auto copy = std::make_unique<Subset>(source);
     copy->name = body.Name();
     return {&SubsetEntity(), &source.hierarchy->subsets[nullptr].Add(std::move(copy))};
@@ -250,7 +260,7 @@ const EntityType& attribute_entity() {
 }  // namespace
 
 Dimension& CreateDimension(Model& model, const Json& body) {
-    body.Allow({"Name", "UniqueName", "Hierarchies"});
+    Admit(body, "Dimension", {"Name", "UniqueName", "Hierarchies"});
     // The schema takes any text as a dimension's unique name, its bare name too.
     check_unique_name(body, Bracketed(body.Name()), body.Name());
     Dimension scratch;
@@ -298,6 +308,7 @@ const EntityType& HierarchyEntity() {
                                        .Many("Elements", ElementEntity, all_elements)
                                        .Creates(add_element)
                                        .Many("Edges", edge_entity, edges_of)
+                                       .Creates(create_edge)
                                        .Many("Members", MemberEntity, [](Hierarchy& h) { return ItemsOf(h.Members()); })
                                        .Many("Levels", level_entity, [](Hierarchy& h) { return ItemsOf(h.Levels()); })
                                        .Holds<Subset>("Subsets", SubsetEntity, public_subsets, MakeSubset)

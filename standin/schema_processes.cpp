@@ -25,27 +25,29 @@ void check_one_of(const Json& value, std::initializer_list<std::string_view> all
 }
 
 void check_data_source(const Json& source) {
-    source.Allow({"Type", "dataSourceNameForClient", "dataSourceNameForServer", "query", "userName", "password",
-                  "usesUnicode", "view", "subset", "asciiDecimalSeparator", "asciiDelimiterChar", "asciiDelimiterType",
-                  "asciiHeaderRecords", "asciiQuoteCharacter", "asciiThousandSeparator"});
+    Admit(source, "ProcessDataSource",
+          {"Type", "dataSourceNameForClient", "dataSourceNameForServer", "query", "userName", "password", "usesUnicode",
+           "view", "subset", "asciiDecimalSeparator", "asciiDelimiterChar", "asciiDelimiterType", "asciiHeaderRecords",
+           "asciiQuoteCharacter", "asciiThousandSeparator"});
     check_one_of(source.At("Type"), {"None", "ASCII", "ODBC", "TM1CubeView", "TM1DimensionSubset"});
 }
 
 void check_process(const Json& body) {
-    body.Allow({"Name", "HasSecurityAccess", "PrologProcedure", "MetadataProcedure", "DataProcedure", "EpilogProcedure",
-                "DataSource", "Parameters", "Variables", "UIData", "VariablesUIData"});
+    Admit(body, "Process",
+          {"Name", "HasSecurityAccess", "PrologProcedure", "MetadataProcedure", "DataProcedure", "EpilogProcedure",
+           "DataSource", "Parameters", "Variables", "UIData", "VariablesUIData"});
     body.FlagAt("HasSecurityAccess");
     if (const Json* source = body.Find("DataSource")) check_data_source(*source);
     if (const Json* wizard = body.Find("UIData")) wizard->Text();
     for (const Json& wizard : body.ItemsAt("VariablesUIData")) wizard.Text();
     for (const Json& parameter : body.ItemsAt("Parameters")) {
-        parameter.Allow({"Name", "Prompt", "Type", "Value"});
+        Admit(parameter, "ProcessParameter", {"Name", "Prompt", "Type", "Value"});
         parameter.Name();
         parameter.At("Value").Scalar();
         if (const Json* type = parameter.Find("Type")) check_one_of(*type, {"String", "Numeric"});
     }
     for (const Json& variable : body.ItemsAt("Variables")) {
-        variable.Allow({"Name", "Type", "Position", "StartByte", "EndByte"});
+        Admit(variable, "ProcessVariable", {"Name", "Type", "Position", "StartByte", "EndByte"});
         variable.Name();
         check_one_of(variable.At("Type"), {"String", "Numeric"});
     }
@@ -65,7 +67,7 @@ std::map<std::string, Value> read_arguments(const Process& process, const Json::
     const Json::Array& parameters = process.properties.at("Parameters").Items();
     std::map<std::string, Value> values;
     for (const Json& argument : arguments) {
-        argument.Allow({"Name", "Value"});
+        Admit(argument, "NameValuePair", {"Name", "Value"});
         const auto parameter = std::find_if(parameters.begin(), parameters.end(), [&](const Json& candidate) {
             return Key(candidate.Name()) == Key(argument.Name());
         });
@@ -126,7 +128,7 @@ void run_procedure(Context& context, const std::string& procedure, std::string_v
 }
 
 Entity execute_process(Context& context, Process& process, const Json& body) {
-    body.Allow({"Parameters"});
+    AdmitParameters(body, "Process", "tm1.Execute", {"Parameters"});
     context.model.process_runs.push_back(
         {process.name, context.user.name, read_arguments(process, body.ItemsAt("Parameters"))});
     for (const char* procedure : kProcedures)
@@ -180,7 +182,7 @@ std::string read_frequency(const std::string& duration) {
 
 auto set_active(bool active) {
     return [active](Chore& chore, const Json& body) {
-        body.Allow({});
+        AdmitParameters(body, "Chore", active ? "tm1.Activate" : "tm1.Deactivate", {});
         chore.active = active;
         return Entity();
     };
@@ -223,12 +225,12 @@ std::unique_ptr<Process> MakeProcess(Model&, const Json& body) {
 }
 
 std::unique_ptr<Chore> MakeChore(Context& context, Model&, const Json& body) {
-    body.Allow({"Name", "StartTime", "DSTSensitive", "Active", "ExecutionMode", "Frequency", "Tasks"});
+    Admit(body, "Chore", {"Name", "StartTime", "DSTSensitive", "Active", "ExecutionMode", "Frequency", "Tasks"});
     auto chore = std::make_unique<Chore>(Chore{
         body.Name(), read_start_time(body.At("StartTime").Text()), read_frequency(body.At("Frequency").Text()),
         body.FlagAt("Active"), body.At("DSTSensitive").Flag(), read_execution_mode(body.At("ExecutionMode").Text())});
     for (const Json& task : body.ItemsAt("Tasks")) {
-        task.Allow({"Process@odata.bind", "Parameters"});
+        Admit(task, "ChoreTask", {"Process@odata.bind", "Parameters"});
         auto& process = Bound<Process>(context, task.At("Process@odata.bind"), ProcessEntity);
         read_arguments(process, task.At("Parameters").Items());
         chore->tasks.push_back({chore->tasks.size(), &process, task.At("Parameters")});

@@ -89,7 +89,7 @@ void remove_cube(Model& model, Cube& cube) {
 }
 
 Entity execute_mdx(Context& context, Model&, const Json& body) {
-    body.Allow({"MDX"});
+    AdmitParameters(body, "Service", "ExecuteMDX", {"MDX"});
     return OpenCellset(context, ParseQuery(context, body.At("MDX").Text()));
 }
 

@@ -54,6 +54,12 @@ std::string_view LocalPart(std::string_view target) {
 }
 
 Reply Service::Answer(Request& request) {
+    Reply reply = answer(request);
+    reply.headers.emplace_back("OData-Version", "4.0");
+    return reply;
+}
+
+Reply Service::answer(Request& request) {
     const std::lock_guard lock(_mutex);
     const std::string_view target = LocalPart(request.target);
     // The one resource that anyone may read without logging in.

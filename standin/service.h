@@ -39,6 +39,7 @@ public:
     std::size_t Logins();
 
 private:
+    Reply answer(Request& request);
     User* authenticate(const std::string& authorization) const;
     std::string new_session_id();
 

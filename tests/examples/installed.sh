@@ -31,7 +31,7 @@ sample cmake >readme/CMakeLists.txt
 sample cpp >readme/hello.cpp
 sample csharp >readme/Hello.cs
 
-run 0 "$prefix/bin/qor-standin" </dev/null
+run 0 "$prefix/bin/qor-standin" < <(:)
 shows 'http://127.0.0.1:'
 
 build readme readme/build

@@ -1,7 +1,12 @@
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <array>
 #include <future>
 
 #include "standin/server.h"
@@ -46,12 +51,33 @@ Outcome fetch(const Server& server, const std::string& path, const std::string& 
     return outcome;
 }
 
+// The head of the reply to a request sent byte for byte, as far as it comes within five seconds.
+std::string send_raw(const Server& server, const std::string& request) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{AF_INET, htons(static_cast<std::uint16_t>(server.Port())), {htonl(INADDR_LOOPBACK)}};
+    const timeval limit{5, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string reply;
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        std::array<char, 4096> buffer{};
+        ssize_t got = 0;
+        while (reply.find("\r\n\r\n") == std::string::npos &&
+               (got = ::recv(socket, buffer.data(), buffer.size(), 0)) > 0) {
+            reply.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+    }
+    ::close(socket);
+    return reply;
+}
+
 TEST(StandinHttp, SplitsTheTargetBeforeDecodingIt) {
     Server server;
     server.AddDimension("a/b?'&");
     const Outcome found = fetch(server, "Dimensions%28%27a/b%3f%27%27%26%27%29?$select=Name");
     EXPECT_THAT(found.body, HasSubstr(R"("Name":"a/b?'&")"));
     EXPECT_THAT(found.head, HasSubstr("Content-Encoding: gzip"));
+    EXPECT_THAT(found.head, HasSubstr("OData-Version: 4.0"));
     EXPECT_EQ(server.Last().Line(), "GET Dimensions('a/b?''&')?$select=Name");
     EXPECT_EQ(fetch(server, "Dimensions('a/b?''&')").status, 400);
     EXPECT_EQ(fetch(server, "Dimensions?$select=Name%26$top=1").status, 400);
@@ -99,6 +125,17 @@ TEST(StandinHttp, AFaultHitsOnlyItsRequest) {
         EXPECT_EQ(hit.status, row.status);
         EXPECT_EQ(fetch(server, "Dimensions('D')").status, row.runs ? 200 : 404);
     }
+}
+
+// Without Content-Length or Transfer-Encoding a request has no body, and is answered without waiting for one.
+TEST(StandinHttp, AnswersARequestWithoutALengthAtOnce) {
+    Server server;
+    server.AddProcess("Nothing");
+    const std::string head =
+        send_raw(server, "POST /api/v1/Processes('Nothing')/tm1.Execute HTTP/1.1\r\nHost: x\r\n" + kBasic + "\r\n\r\n");
+    EXPECT_THAT(head, testing::StartsWith("HTTP/1.1 204"));
+    EXPECT_EQ(server.ProcessRuns().size(), 1U);
+    EXPECT_EQ(server.Last().Header("Content-Length"), "");
 }
 
 TEST(StandinHttp, HoldsManyRequestsAtOnceAndStopsUnderThem) {

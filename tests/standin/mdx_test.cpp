@@ -113,9 +113,29 @@ TEST_F(StandinMdx, NonEmptyLooksAtWhatTheCellsAddUpTo) {
 TEST_F(StandinMdx, RefusesOtherMdx) {
     server.Hierarchy("R").MdxSubset("Loop", "TM1SubsetToSet([R], 'Loop')");
     for (const std::string columns : {"{[R].[nope]}", "{[R].[b]]}", "{[R].[a], [Y].[y1]}", "{[R].[a]} * {[R].[ç]}",
-                                      "TM1Sort([R].Members, ASC)", "TM1SubsetToSet([R], 'Loop')", "{[M].[m1]}"}) {
+                                      "TM1SubsetToSet([R], 'Loop')", "{[M].[m1]}", "{[R].[a]}.", "{[R].[a]} on"}) {
         EXPECT_EQ(Execute("select " + columns + " on columns from [C] where ([M].[m2])").status, 400) << columns;
     }
+}
+
+// Valid MDX that is not evaluated here is not called wrong: the reply names what is missing.
+TEST_F(StandinMdx, NamesWhatItDoesNotEvaluate) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"select {[R].[Net].Children} on columns from [C]", ".Children"},
+        {"select {[R].[a]} dimension properties [R].[Code] on columns from [C]", "DIMENSION PROPERTIES"},
+        {"select TM1Sort([R].Members, ASC) on columns from [C]", "TM1Sort"},
+        {"select {Descendants([R].[All])} on columns from [C]", "Descendants"},
+        {"with member [M].[x] as 1 select {[M].[x]} on columns from [C]", "WITH"},
+        {"select {[R].[a]} on columns, {[Y].[y1]} on rows, {[M].[m1]} on pages from [C]", "pages"},
+        {"select {[R].[a]} on columns from [C] cell properties value", "CELL PROPERTIES"},
+    };
+    for (const auto& [mdx, construct] : cases) {
+        const Reply reply = Execute(mdx);
+        EXPECT_EQ(reply.status, 501) << mdx;
+        EXPECT_THAT(reply.body, testing::HasSubstr(construct)) << mdx;
+    }
+    server.Hierarchy("R").MdxSubset("Kids", "{[R].[Net].Children}");
+    EXPECT_EQ(server.Call("GET", "Dimensions('R')/Hierarchies('R')/Subsets('Kids')/Elements").status, 501);
 }
 
 TEST_F(StandinMdx, ACellsetIsASnapshotOfWhatItsUserSees) {

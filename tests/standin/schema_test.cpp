@@ -94,40 +94,49 @@ protected:
         return items->Items().empty() ? Json(Json::Object()) : items->Items().front();
     }
 
+    // A path to an object of each type that the stand-in serves, or to a collection of them, with the type's name.
+    std::vector<std::pair<std::string, std::string>> Probes() const {
+        const std::string cells = "Cellsets('" + cellset + "')";
+        return {
+            {"Server", "Server"},
+            {"Configuration", "Configuration"},
+            {"ActiveUser", "User"},
+            {"ActiveUser/Groups", "Group"},
+            {"Dimensions('Region')", "Dimension"},
+            {kRegion, "Hierarchy"},
+            {kRegion + "/Elements('France')", "Element"},
+            {kRegion + "/Members('France')", "Member"},
+            {kRegion + "/Subsets('Leaves')", "Subset"},
+            {kRegion + "/Levels", "Level"},
+            {kRegion + "/Edges", "Edge"},
+            {kRegion + "/ElementAttributes", "AttributeDefinition"},
+            {"Cubes('Sales')", "Cube"},
+            {"Cubes('Sales')/Views('By Continent')", "View"},
+            {"Cubes('Sales')/Views('Units by Year')", "View"},
+            {cells, "Cellset"},
+            {cells + "/Axes", "CellsetAxis"},
+            {cells + "/Cells", "CellsetCell"},
+            {"Processes('Load Sales')", "Process"},
+            {"Chores('Nightly Load')", "Chore"},
+            {"Chores('Nightly Load')/Tasks", "ChoreTask"},
+            {"Contents('Applications')", "Entry"},
+            {"Contents('Applications')/Contents('Planning')/Contents('Notes.txt.blob')", "Entry"},
+        };
+    }
+
     Server server;
     std::string cellset;
 };
 
+// The status of a request for a name that the schema declares: served, or else declined as not served here.
+testing::Matcher<int> ServedOrDeclined() {
+    return testing::AnyOf(200, 201, 204, 501);
+}
+
 // Each property is asked for by its name, and each navigation expanded, one at a time.
 TEST_F(StandinSchema, ServesEachMemberOfItsTypesAsTheSchemaDeclaresIt) {
-    const std::string cells = "Cellsets('" + cellset + "')";
-    const std::vector<std::pair<std::string, std::string>> probes = {
-        {"Server", "Server"},
-        {"Configuration", "Configuration"},
-        {"ActiveUser", "User"},
-        {"ActiveUser/Groups", "Group"},
-        {"Dimensions('Region')", "Dimension"},
-        {kRegion, "Hierarchy"},
-        {kRegion + "/Elements('France')", "Element"},
-        {kRegion + "/Members('France')", "Member"},
-        {kRegion + "/Subsets('Leaves')", "Subset"},
-        {kRegion + "/Levels", "Level"},
-        {kRegion + "/Edges", "Edge"},
-        {kRegion + "/ElementAttributes", "AttributeDefinition"},
-        {"Cubes('Sales')", "Cube"},
-        {"Cubes('Sales')/Views('By Continent')", "View"},
-        {"Cubes('Sales')/Views('Units by Year')", "View"},
-        {cells, "Cellset"},
-        {cells + "/Axes", "CellsetAxis"},
-        {cells + "/Cells", "CellsetCell"},
-        {"Processes('Load Sales')", "Process"},
-        {"Chores('Nightly Load')", "Chore"},
-        {"Chores('Nightly Load')/Tasks", "ChoreTask"},
-        {"Contents('Applications')", "Entry"},
-        {"Contents('Applications')/Contents('Planning')/Contents('Notes.txt.blob')", "Entry"},
-    };
     std::set<std::string> types;
-    for (const auto& [path, name] : probes) {
+    for (const auto& [path, name] : Probes()) {
         const EntityType* type = served(name);
         const DeclaredType* declared = FindDeclared(name);
         ASSERT_TRUE(type != nullptr && declared != nullptr) << name;
@@ -149,6 +158,156 @@ TEST_F(StandinSchema, ServesEachMemberOfItsTypesAsTheSchemaDeclaresIt) {
     for (const char* name : {"Document", "ViewAxisSelection", "ViewTitle", "CellsetAxisTuple"}) {
         EXPECT_TRUE(types.contains(name)) << name;
     }
+}
+
+// A name that the schema declares is served, or answered 501; never 400 or 404.
+TEST_F(StandinSchema, ServesOrDeclinesEveryNameThatTheSchemaDeclares) {
+    const auto status = [&](const std::string& method, const std::string& path, const std::string& body = "") {
+        return server.Call(method, path, body).status;
+    };
+    const DeclaredType& service = *FindDeclared("Service");
+    for (const DeclaredMember& root : service.navigations) {
+        EXPECT_THAT(status("GET", std::string(root.name)), ServedOrDeclined()) << root.name;
+    }
+    for (const std::string_view operation : service.operations) {
+        const std::string name(operation);
+        if (RootEntity().actions.contains(name)) continue;
+        EXPECT_EQ(status("POST", name, "{}"), 501) << name;
+        EXPECT_EQ(status("GET", name + "()"), 501) << name;
+    }
+    for (const std::string path : {"", "$metadata", "$batch"}) EXPECT_EQ(status("GET", path), 501) << path;
+
+    for (const auto& [path, name] : Probes()) {
+        const Json whole = Get(path, "$select=*");
+        const DeclaredType* type = FindDeclared(whole.Find("@odata.type") != nullptr ? SubtypeIn(whole) : name);
+        const bool single = Json::Parse(server.Call("GET", path).body).Find("value") == nullptr;
+        const auto& actions = served(name)->actions;
+        for (; type != nullptr; type = FindDeclared(type->base)) {
+            for (const auto* members : {&type->properties, &type->navigations}) {
+                for (const DeclaredMember& declared : *members) {
+                    const std::string member(declared.name);
+                    const std::string option = (members == &type->properties ? "$select=" : "$expand=") + member;
+                    EXPECT_THAT(status("GET", path + "?" + option), ServedOrDeclined()) << path << "?" << option;
+                    if (single) {
+                        EXPECT_THAT(status("GET", path + "/" + member), ServedOrDeclined()) << path << "/" << member;
+                    }
+                }
+            }
+            for (const std::string_view operation : type->operations) {
+                const std::string action(operation);
+                if (single && !actions.contains(action)) {
+                    EXPECT_EQ(status("POST", path + "/" + action, "{}"), 501) << path << "/" << action;
+                }
+            }
+        }
+    }
+}
+
+// What a client of the real server sends is served or declined, and only what OData itself refuses is refused.
+TEST_F(StandinSchema, AnswersAsTheServerDoes) {
+    struct Case {
+        std::string method, path, body;
+        int status;
+        std::string shows;
+    };
+    const std::string cells = "Cellsets('" + cellset + "')/Cells";
+    const std::string count = kRegion + "/Elements/$count?$filter=";
+    const std::vector<Case> cases = {
+        // Names of the service root.
+        {"GET", "ActiveConfiguration", "", 501, "'ActiveConfiguration'"},
+        {"GET", "ModelCubes()", "", 501, "'ModelCubes'"},
+        {"GET", "Threads?$top=1", "", 501, "'Threads'"},
+        {"POST", "ExecuteProcessWithReturn", "{}", 501, "'ExecuteProcessWithReturn'"},
+        {"GET", "$metadata", "", 501, "'$metadata'"},
+        {"GET", "Nope", "", 404, "'Nope'"},
+        // Raw values and "*".
+        {"GET", "Configuration/ProductVersion/$value", "", 200, "11.5.00000.23"},
+        {"GET", "Cubes('Sales')/Name/$value", "", 200, "Sales"},
+        {"GET", "Cubes('Sales')/Rules/$value", "", 204, ""},
+        {"GET", "Cubes('Sales')/Name/$value?$select=Name", "", 400, ""},
+        {"GET", kRegion + "/Elements('France')/Attributes/$value", "", 400, ""},
+        {"GET", "Cubes('Sales')?$select=*,Rules", "", 200, R"("LastDataUpdate":)"},
+        {"GET", kRegion + "/Subsets('Leaves')?$select=*,Alias", "", 200,
+         R"("UniqueName":"[Region].[Region].[Leaves]","Alias":"","Expression":null})"},
+        {"GET", "Cubes('Sales')?$select=Name&$expand=*", "", 200, R"("Dimensions":[{"Name":"Region")"},
+        {"GET", kRegion + "/Elements('France')/Attributes?$select=*", "", 200, R"("Stores":12)"},
+        {"GET", "Cubes?$expand=*/$ref", "", 501, ""},
+        // Members that the types declare.
+        {"POST", "Cubes",
+         R"j({"Name": "Ruled", "Dimensions@odata.bind": ["Dimensions('Year')", "Dimensions('Measure')"], "Rules": "SKIPCHECK;"})j",
+         201, R"("Rules":"SKIPCHECK;")"},
+        {"POST", "Dimensions", R"({"Name": "Attributed", "Attributes": {"Caption": "A"}})", 501, "'Attributes'"},
+        {"POST", "Processes", R"({"Name": "Attributed", "Attributes": {}})", 501, "'Attributes'"},
+        {"PATCH", "Cubes('Sales')", R"({"Name": "Elsewhere", "Rules": "FEEDERS;"})", 200,
+         R"("Name":"Sales","Rules":"FEEDERS;")"},
+        {"POST", kRegion + "/Edges", R"({"ParentName": "Europe", "ComponentName": "Japan", "Weight": 2})", 201,
+         R"("ParentName":"Europe","ComponentName":"Japan","Weight":2)"},
+        {"POST", kRegion + "/Subsets('Leaves')/tm1.SaveAs", R"({"Name": "Copy", "MakePrivate": true})", 501,
+         "'MakePrivate'"},
+        {"POST", kRegion + "/Subsets('Leaves')/tm1.SaveAs", R"({"Name": "Copy", "Nope": true})", 400, "'Nope'"},
+        {"POST", kRegion + "/Elements('Europe')/tm1.SetComponent",
+         R"j({"Element@odata.bind": ")j" + kRegion + R"j(/Elements('Japan')", "Before@odata.bind": ")j" + kRegion +
+             R"j(/Elements('France')"})j",
+         501, "'Before@odata.bind'"},
+        {"POST", "Cubes('Sales')/Views('By Continent')/tm1.Execute", R"({"SuppressEmptyRows": true})", 501, ""},
+        // A cell's value against a literal of the other kind, and enumerations by name, number and literal.
+        {"GET", cells + "?$filter=Value ne ''", "", 200, R"("value":[])"},
+        {"GET", cells + "?$filter=Value eq 'x' or Value gt 0", "", 200, R"("Ordinal":0)"},
+        {"GET", count + "Type eq 'Consolidated'", "", 200, "5"},
+        {"GET", count + "Type eq 3", "", 200, "5"},
+        {"GET", count + "Type eq '3'", "", 200, "5"},
+        {"GET", count + "Type eq ibm.tm1.api.v1.ElementType'Consolidated'", "", 200, "5"},
+        {"GET", count + "tm1.ElementType'3' ne Type", "", 200, "10"},
+        {"GET", count + "Type lt 'Consolidated'", "", 200, "10"},
+        {"GET", count + "Type gt 'Numeric'", "", 200, "5"},
+        {"GET", count + "Type eq 'Consolidate'", "", 400, ""},
+        {"GET", count + "Type eq 4", "", 400, ""},
+        {"GET", count + "Type eq tm1.AttributeType'String'", "", 400, ""},
+        {"GET", count + "Type eq tm1.Nope'String'", "", 400, ""},
+        {"GET", count + "Name eq 3", "", 400, ""},
+        // Writes that the schema does not restrict, and what OData has no such write for.
+        {"PATCH", kRegion + "/Elements('France')", R"({"Type": "String"})", 501, ""},
+        {"DELETE", kRegion + "/Elements('France')", "", 501, ""},
+        {"PUT", kRegion + "/Subsets('Leaves')/Elements/$ref", "{}", 501, ""},
+        {"PATCH", "Cubes('Sales')/Views('By Continent')", "{}", 501, ""},
+        {"PATCH", "Dimensions('Region')", "{}", 501, ""},
+        {"PATCH", "Chores('Nightly Load')", "{}", 501, ""},
+        {"PUT", "Cubes('Sales')/Name/$value", "x", 501, ""},
+        {"POST", "Cubes('Sales')", "{}", 405, ""},
+        {"PATCH", "Cubes", "{}", 405, ""},
+        {"DELETE", "Configuration", "", 405, ""},
+        {"GET", "Cubes('Sales')/tm1.UpdateCells", "", 405, ""},
+        {"POST", kRegion + "/Levels/$count", "{}", 405, ""},
+        // Context URLs name entity sets, and a POST answers with one entity.
+        {"GET", "Cubes('Sales')?$select=Name", "", 200,
+         R"({"@odata.context":"$metadata#Cubes/$entity","Name":"Sales"})"},
+        {"GET", "Cubes('Sales')/Views('Sales')/Cube?$select=Name", "", 200, R"("$metadata#Cubes/$entity")"},
+        {"GET", "Configuration?$select=ServerName", "", 200, R"({"@odata.context":"$metadata#Configuration",)"},
+        {"GET", kRegion + "/Levels?$top=1", "", 200,
+         R"({"@odata.context":"$metadata#Dimensions('Region')/Hierarchies('Region')/Levels","value":[)"},
+        {"POST", "ExecuteMDX", R"({"MDX": "SELECT {[Year].[2019]} ON 0 FROM [Sales]"})", 201,
+         R"({"@odata.context":"$metadata#Cellsets/$entity","ID":)"},
+        {"POST", kRegion + "/Elements?$select=Name", R"([{"Name": "One"}, {"Name": "Two"}])", 201,
+         R"({"@odata.context":"$metadata#Dimensions('Region')/Hierarchies('Region')/Elements/$entity","Name":"Two"})"},
+        {"POST", kRegion + "/ElementAttributes",
+         R"([{"Name": "A1", "Type": "String"}, {"Name": "A2", "Type": "Alias"}])", 201,
+         R"({"@odata.context":"$metadata#Dimensions('Region')/Hierarchies('Region')/ElementAttributes/$entity",)"
+         R"("Name":"A2","Type":"Alias"})"},
+    };
+    for (const Case& row : cases) {
+        const Reply reply = server.Call(row.method, row.path, row.body);
+        EXPECT_EQ(reply.status, row.status) << row.method << " " << row.path << " " << reply.body;
+        // A bare value or count is shown whole.
+        const bool bare = reply.content_type == "text/plain";
+        const auto shows = bare ? testing::Matcher<std::string>(testing::Eq(row.shows)) : testing::HasSubstr(row.shows);
+        EXPECT_THAT(reply.body, shows) << row.path;
+        if (row.status >= 400) {
+            EXPECT_THAT(reply.body, testing::StartsWith(R"({"error":{"code":"278")")) << row.path;
+        }
+    }
+    EXPECT_EQ(server.Read("Cubes('Ruled')/Rules"), "SKIPCHECK;");
+    EXPECT_EQ(server.Call("GET", "Configuration/ProductVersion/$value").content_type, "text/plain");
+    EXPECT_EQ(server.Hierarchy("Region").Components("Europe").at("Japan"), 2);
 }
 
 TEST_F(StandinSchema, IsBuiltOnlyAsTheSchemaHasIt) {
