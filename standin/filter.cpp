@@ -149,7 +149,7 @@ private:
                     any_kind = loose(left) || loose(right)](Context& context, Scope& scope) {
                 const Json a = left(context, scope);
                 const Json b = right(context, scope);
-                if (any_kind && !same_kind(a, b)) return false;
+                if (any_kind && !same_kind(a, b)) return test.below && test.above;
                 const int order = Compare(a, b);
                 return order == 0 ? test.equal : (order < 0 ? test.below : test.above);
             };

@@ -251,7 +251,8 @@ TEST_F(StandinSchema, AnswersAsTheServerDoes) {
          501, "'Before@odata.bind'"},
         {"POST", "Cubes('Sales')/Views('By Continent')/tm1.Execute", R"({"SuppressEmptyRows": true})", 501, ""},
         // A cell's value against a literal of the other kind, and enumerations by name, number and literal.
-        {"GET", cells + "?$filter=Value ne ''", "", 200, R"("value":[])"},
+        {"GET", cells + "?$filter=Value ne ''", "", 200, R"("Ordinal":0)"},
+        {"GET", cells + "?$filter=Value eq '' or Value lt '' or Value gt ''", "", 200, R"("value":[])"},
         {"GET", cells + "?$filter=Value eq 'x' or Value gt 0", "", 200, R"("Ordinal":0)"},
         {"GET", count + "Type eq 'Consolidated'", "", 200, "5"},
         {"GET", count + "Type eq 3", "", 200, "5"},
