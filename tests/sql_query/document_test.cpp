@@ -173,6 +173,20 @@ TEST_F(Document, ReportsFailuresInBand) {
     EXPECT_THAT(Objects(), IsEmpty());
 }
 
+TEST_F(Document, AMetadataAnswerAlwaysCarriesItsCount) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT * FROM Sales WHERE Year = 2019 AND Region = 'Kenya'", R"("RowCount":8})"},
+        {"SELECT * FROM Sales WHERE Region = 'Narnia'", R"("RowCount":0})"},
+    };
+    for (const auto& [sql, count] : cases) {
+        const Answer answer = Query(std::string("[vexlink.metadata=true]") + sql);
+        EXPECT_TRUE(answer.success) << answer.message;
+        EXPECT_THAT(answer.text,
+                    HasSubstr(std::string(R"("Rows":[],"CellsetID":")") + answer.cellsetId + "\"," + count))
+            << sql;
+    }
+}
+
 TEST_F(Document, NamesWhatTheHostLeftOut) {
     const auto announced = columns;
     for (const auto& none :
