@@ -168,6 +168,8 @@ TEST_F(Document, ReportsFailuresInBand) {
         {"SELECT Units FROM Sales; DROP TABLE Sales", "one statement"},
         {"[vexlink.skip=-1] SELECT * FROM Sales", "[vexlink.skip]"},
         {"[vexlink.limit=all] SELECT * FROM Sales", "[vexlink.limit]"},
+        {"[vexlink.limit=] SELECT * FROM Sales", "[vexlink.limit] has no value"},
+        {"[vexlink.limt=5] SELECT * FROM Sales", "no option [vexlink.limt]"},
     };
     for (const auto& [sql, message] : cases) EXPECT_THAT(FailureOf(sql), HasSubstr(message));
     EXPECT_THAT(Objects(), IsEmpty());

@@ -9,7 +9,8 @@
 namespace sql {
 
 /// Removes the first option block, "[vexlink.key=value;...]", and every repetition of it, and returns its options.
-/// Raises a Utils::Error that names the option when "vexlink.limit" or "vexlink.skip" is not a number of rows.
+/// Raises a Utils::Error that names the option for a key that is none of the five, an item without a value, and a value
+/// of "vexlink.limit" or "vexlink.skip" that is not a number of rows.
 Vantrel::Qor::QueryOptions extractOptions(std::string& text);
 
 /// Turns the ODBC forms into ones that the parser and SQLite know, gives every SELECT a FROM and drops the comments.
