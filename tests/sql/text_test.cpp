@@ -111,8 +111,11 @@ TEST(ResultTypes, FollowTheTree) {
         {"TIMESTAMPADD(SQL_TSI_DAY, 1, Day)", DateTime},
         {"TRIM(BOTH ' ' FROM Amount)", String},
         {"LEFT(Region, 2)", Unknown},
-        {"CASE WHEN 1 THEN Region ELSE 0 END", Numeric},
-        {"CASE WHEN 1 THEN other WHEN 2 THEN Day ELSE NULL END", Date},
+        {"TRUNCATE(Amount, 1)", Numeric},
+        {"CASE WHEN 1 THEN Region ELSE 0 END", String},
+        {"CASE WHEN 1 THEN other WHEN 2 THEN Day ELSE NULL END", String},
+        {"CASE WHEN 1 THEN NULL WHEN 2 THEN Day ELSE Day END", Date},
+        {"CASE Region WHEN 'a' THEN Amount ELSE 0 END", Numeric},
     };
     for (const auto& [text, type] : cases) {
         const auto result = SQLParser::parseSQLString(makeSqliteCompliant(std::string("SELECT ") + text));
