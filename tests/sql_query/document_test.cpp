@@ -239,6 +239,47 @@ TEST_F(Document, ReportsFailuresInBand) {
     EXPECT_THAT(Objects(), IsEmpty());
 }
 
+// The line and the column are those of the text as the host wrote it, both from 1.
+TEST_F(Document, ARefusalSaysWhy) {
+    const std::string unexpected = "syntax error, unexpected ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"SELECT * FROM Sales WHERE Units != 1", unexpected + "'!' at 1:33"},
+        {"SELECT Region || Product FROM Sales", unexpected + "'|', expecting FROM at 1:15"},
+        {"SELECT * FROM Sales WHERE Units NOT BETWEEN 1 AND 2", unexpected + "BETWEEN, expecting LIKE or IN at 1:37"},
+        {"SELECT 1e3 FROM Sales", unexpected + "IDENTIFIER at 1:9"},
+        {"SELECT /* a */ 1 FROM Sales", unexpected + "'/' at 1:8"},
+        {"SELECT 1 FROM Sales UNION ALL SELECT 2 FROM Sales", unexpected + "ALL, expecting SELECT or '(' at 1:27"},
+        {"SELECT 1 FROM Sales WHERE Region LIKE 'a' ESCAPE 'b'", unexpected + "ESCAPE, expecting $end at 1:43"},
+        {"WITH s AS (SELECT 1) SELECT * FROM s", unexpected + "WITH at 1:1"},
+        {"SELECT COUNT(*) OVER () FROM Sales", unexpected + "'(', expecting FROM at 1:22"},
+        {"SELECT 1 FROM Sales LIMIT 2, 3", unexpected + "',', expecting $end at 1:28"},
+        {"SELECT 1 FROM Sales HAVING 1", unexpected + "HAVING, expecting $end at 1:21"},
+        // Columns count characters, in the text before the rewriting.
+        {"SELECT 'é', LEFT(Region, 2), Units ! 2 FROM Sales", unexpected + "'!', expecting FROM at 1:36"},
+        {"SELECT Region,\r\n  Units ! 2 FROM Sales", unexpected + "'!', expecting FROM at 2:9"},
+        {"[vexlink.limit=5]\n-- a note\nSELECT Region, convert(Units, SQL_DOUBLE)\nFROM Sales\nWHERE",
+         unexpected + "$end at 5:1"},
+        {"SELECT Region FROM Sales WHERE Region = 'open", unexpected + "\"'\" at 1:41"},
+        {"SELECT * FROM Sales, Targets",
+         "FROM lists [Sales], [Targets] without a condition that joins them, so none of them is the view that the "
+         "statement reads. Name the view first, and join the others to it with JOIN ... ON."},
+        {"SELECT * FROM (SELECT * FROM Sales CROSS JOIN Targets) t",
+         "FROM lists [Sales], [Targets] without a condition that joins them, so none of them is the view that the "
+         "statement reads. Name the view first, and join the others to it with JOIN ... ON."},
+        {"SELECT 1 UNION SELECT Units FROM Sales",
+         "The first SELECT has no FROM, so the statement reads no view, although it reads [Sales] elsewhere. Begin "
+         "with the SELECT that reads the view."},
+        {"SELECT 1 WHERE 0",
+         "A SELECT without FROM is answered with its constants as they stand, which a WHERE, GROUP BY, LIMIT or * "
+         "would change."},
+    };
+    for (const auto& [sql, details] : cases) {
+        const Answer answer = Query(sql);
+        EXPECT_THAT(answer.message, testing::AnyOf("SQL is invalid.", "Unknown table.")) << sql;
+        EXPECT_EQ(answer.details, details) << sql;
+    }
+}
+
 TEST_F(Document, AMetadataAnswerAlwaysCarriesItsCount) {
     const std::pair<const char*, const char*> cases[] = {
         {"SELECT * FROM Sales WHERE Year = 2019 AND Region = 'Kenya'", R"("RowCount":8})"},

@@ -72,8 +72,9 @@ QueryOptions options_of(std::string_view block) {
 
 }  // namespace
 
-QueryOptions extractOptions(std::string& text) {
+QueryOptions extractOptions(std::string& text, Origins* origins) {
     std::string kept;
+    Origins keptOrigins;
     std::string_view block;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -84,6 +85,7 @@ QueryOptions extractOptions(std::string& text) {
         }
         if (block.empty() || !rest.starts_with(block)) {
             const std::string_view piece = firstPiece(rest).text;
+            keptOrigins.Add(kept.size(), piece.data() - text.data(), piece.size());
             kept += piece;
             rest.remove_prefix(piece.size());
             continue;
@@ -96,6 +98,7 @@ QueryOptions extractOptions(std::string& text) {
     if (block.empty()) return {};
     QueryOptions options = options_of(block);
     text = std::move(kept);
+    if (origins) *origins = std::move(keptOrigins);
     return options;
 }
 
