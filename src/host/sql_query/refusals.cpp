@@ -54,6 +54,7 @@ bool is_stray(std::string_view text, std::size_t offset) {
 
 std::string names_of(const std::vector<const sql::TableRef*>& tables) {
     std::vector<std::string> names;
+    names.reserve(tables.size());
     for (const sql::TableRef* table : tables) {
         names.push_back(table->subquery ? "a sub-select" : "[" + table->getName() + "]");
     }
