@@ -266,6 +266,7 @@ TEST_F(Document, ARefusalSaysWhy) {
         {"SELECT * FROM (SELECT * FROM Sales CROSS JOIN Targets) t",
          "FROM lists [Sales], [Targets] without a condition that joins them, so none of them is the view that the "
          "statement reads. Name the view first, and join the others to it with JOIN ... ON."},
+        {"SELECT * FROM ''", "FROM names a table without a name."},
         {"SELECT 1 UNION SELECT Units FROM Sales",
          "The first SELECT has no FROM, so the statement reads no view, although it reads [Sales] elsewhere. Begin "
          "with the SELECT that reads the view."},

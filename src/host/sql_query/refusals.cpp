@@ -82,6 +82,7 @@ std::string UnknownTableDetails(sql::SelectStatement& statement) {
                " without a condition that joins them, so none of them is the view that the statement reads. Name "
                "the view first, and join the others to it with JOIN ... ON.";
     }
+    if (from && from->kind == sql::TABLE_NAME && from->name.empty()) return "FROM names a table without a name.";
     std::vector<const sql::TableRef*> tables;
     sql::walk(statement, {.onTable = [&](const sql::TableRef& table) {
                   if (table.kind == sql::TABLE_NAME && table.name != sql::Constants::NO_TABLE_SPECIFIED) {
