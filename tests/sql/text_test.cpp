@@ -11,7 +11,7 @@ TEST(Options, AreReadAndRemoved) {
         std::string text, options, rest;
     } cases[] = {
         {"[vexlink.limit=100;vexlink.skip=200] SELECT 1", "100 200 0 0 ", " SELECT 1"},
-        {"SELECT 1 [ VEXLINK.METADATA=TRUE;limit=5;vexlink.skip=]", "0 0 1 0 ", "SELECT 1"},
+        {"SELECT 1 [ VEXLINK.METADATA=TRUE; ;vexlink.skip =3;]", "0 3 1 0 ", "SELECT 1"},
         {"[vexlink.metadata=true;vexlink.metadata=yes;vexlink.limit= 7 ;vexlink.skip=0]", "7 0 0 0 ", ""},
         {"[vexlink.cellset_id= A--'C ;vexlink.delete=true]x", "0 0 0 1 A--'C", "x"},
         {"[vexlink.limit=2147483648;vexlink.skip=99999999999]", "2147483647 2147483647 0 0 ", ""},
@@ -42,6 +42,23 @@ TEST(Options, RefuseAPageThatIsNotACountOfRows) {
                     testing::HasSubstr(std::string(block).find("skip") != std::string::npos ? "[vexlink.skip]"
                                                                                             : "[vexlink.limit]"))
             << block;
+    }
+}
+
+// Either would otherwise give the whole answer as if nothing had been asked.
+TEST(Options, RefuseAnUnknownKeyAndAnEmptyValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[vexlink.limit=]", "The option [vexlink.limit] has no value."},
+        {"[vexlink.limit=5;vexlink.skip= ]", "The option [vexlink.skip] has no value."},
+        {"[vexlink.cellset_id=;vexlink.delete=true]", "The option [vexlink.cellset_id] has no value."},
+        {"[vexlink.metadata]", "The option [vexlink.metadata] has no value."},
+        {"[vexlink.limt=5]", "There is no option [vexlink.limt]."},
+        {"[ vexlink.skip=1;limit=5]", "There is no option [limit]."},
+        {"[vexlink.limit=1;Vexlink.Limits=2]", "There is no option [Vexlink.Limits]."},
+    };
+    for (const auto& [block, message] : cases) {
+        std::string text = std::string(block) + " SELECT 1";
+        EXPECT_EQ(Vantrel::Qor::Testing::ErrorOf([&] { extractOptions(text); }).message, message) << block;
     }
 }
 
@@ -94,8 +111,11 @@ TEST(ResultTypes, FollowTheTree) {
         {"TIMESTAMPADD(SQL_TSI_DAY, 1, Day)", DateTime},
         {"TRIM(BOTH ' ' FROM Amount)", String},
         {"LEFT(Region, 2)", Unknown},
-        {"CASE WHEN 1 THEN Region ELSE 0 END", Numeric},
-        {"CASE WHEN 1 THEN other WHEN 2 THEN Day ELSE NULL END", Date},
+        {"TRUNCATE(Amount, 1)", Numeric},
+        {"CASE WHEN 1 THEN Region ELSE 0 END", String},
+        {"CASE WHEN 1 THEN other WHEN 2 THEN Day ELSE NULL END", String},
+        {"CASE WHEN 1 THEN NULL WHEN 2 THEN Day ELSE Day END", Date},
+        {"CASE Region WHEN 'a' THEN Amount ELSE 0 END", Numeric},
     };
     for (const auto& [text, type] : cases) {
         const auto result = SQLParser::parseSQLString(makeSqliteCompliant(std::string("SELECT ") + text));

@@ -1,4 +1,8 @@
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <numbers>
+#include <random>
 
 #include "foundation/numbers.h"
 #include "sql/database/database_client.h"
@@ -130,8 +134,14 @@ TEST_F(Functions, NumbersAtTheEdges) {
         {"ROUND(-2.5, 0)", "-3r"},
         {"ROUND(2.345678, 2)", "2.35r"},
         {"ROUND(1234.5, -2)", "1200r"},
-        {"ROUND(1.005, 2)", "1.01r"},
-        {"ROUND(-2.675, 2)", "-2.68r"},
+        {"ROUND(1.005, 2)", "1r"},
+        {"ROUND(-2.675, 2)", "-2.67r"},
+        {"ROUND(2048585523558.9084, 3)", "2048585523558.908r"},
+        {"ROUND(-3628958784197.9854, 3)", "-3628958784197.985r"},
+        {"ROUND(-136972585131528240, -2) = -136972585131528200.0", "1"},
+        {"ROUND(0.125, 2)", "0.13r"},
+        {"ROUND(-0.4, 0)", "0r"},
+        {"ROUND(5e-324, 1074) = 5e-324", "1"},
         {"ROUND(1.00499, 2)", "1r"},
         {"ROUND(0.49999999999999994, 0)", "0r"},
         {"ROUND(123456, -5) = 100000", "1"},
@@ -147,6 +157,99 @@ TEST_F(Functions, NumbersAtTheEdges) {
         {"SCALAR_TRUNCATE(-0.5, 0)", "0r"},
         {"SCALAR_TRUNCATE(1.5, 400)", "1.5r"},
     });
+}
+
+/// The exact decimal value of a finite double: its digits, of which the last `places` follow the point.
+struct Decimal {
+    std::string digits;
+    std::size_t places = 0;
+};
+
+Decimal exact_value(double x) {
+    int exponent = 0;
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::abs(x), &exponent), 53));
+    exponent -= 53;
+    std::vector<int> digits;  // The lowest first.
+    for (; mantissa != 0; mantissa /= 10) digits.push_back(static_cast<int>(mantissa % 10));
+    const auto multiply = [&](int factor) {
+        int carry = 0;
+        for (int& digit : digits) {
+            const int product = digit * factor + carry;
+            digit = product % 10;
+            carry = product / 10;
+        }
+        for (; carry != 0; carry /= 10) digits.push_back(carry % 10);
+    };
+    Decimal value;
+    for (; exponent > 0; --exponent) multiply(2);
+    // m / 2^k is m * 5^k / 10^k.
+    for (; exponent < 0; ++exponent, ++value.places) multiply(5);
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) value.digits += static_cast<char>('0' + *digit);
+    return value;
+}
+
+/// Half away from zero, by decimal arithmetic on the exact value.
+double rounded(double x, int places) {
+    Decimal value = exact_value(x);
+    if (static_cast<std::int64_t>(value.places) <= places) return x;
+    value.digits.insert(0, value.places + 1 - std::min(value.digits.size(), value.places + 1), '0');
+    const std::int64_t kept = static_cast<std::int64_t>(value.digits.size() - value.places) + places;
+    std::string whole = kept > 0 ? value.digits.substr(0, static_cast<std::size_t>(kept)) : "0";
+    if (kept >= 0 && value.digits[static_cast<std::size_t>(kept)] >= '5') {
+        std::size_t i = whole.size();
+        for (; i > 0 && whole[i - 1] == '9'; --i) whole[i - 1] = '0';
+        if (i == 0)
+            whole.insert(0, "1");
+        else
+            ++whole[i - 1];
+    }
+    if (whole.find_first_not_of('0') == std::string::npos) return 0;
+    const std::string text = whole + "e" + std::to_string(-places);
+    double result = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), result).ec != std::errc() && places < 0) {
+        result = std::numeric_limits<double>::infinity();
+    }
+    return std::copysign(result, x);
+}
+
+// Scaling by a power of ten rounds once more, and then a digit can tip over.
+TEST_F(Functions, RoundTakesTheExactValueOfTheDouble) {
+    std::mt19937_64 random(23);
+    std::vector<std::pair<double, int>> cases;
+    for (int i = 0; i < 10000; ++i) {
+        // Numbers as they are written, with up to 18 digits of which some follow the point.
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int places = static_cast<int>(random() % (digits + 1));
+        const auto whole = static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+        const double x = (random() % 2 ? -1 : 1) * whole / std::pow(10.0, places);
+        cases.emplace_back(x, places - 4 + static_cast<int>(random() % 6));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        double x = 0;
+        do {
+            const std::uint64_t bits = random();
+            std::memcpy(&x, &bits, sizeof x);
+        } while (!std::isfinite(x));
+        int exponent = 0;
+        std::frexp(x, &exponent);
+        // Around the places that the double has.
+        cases.emplace_back(x, static_cast<int>(-exponent * 0.30103) + static_cast<int>(random() % 40) - 20);
+    }
+
+    Statement round = connection.Prepare("SELECT ROUND(?, ?)");
+    std::vector<std::string> wrong;
+    for (const auto& [x, places] : cases) {
+        round.BindDouble(x, 1);
+        round.BindInt64(places, 2);
+        ASSERT_TRUE(round.Next());
+        const double answer = round.Double(0);
+        if (answer != rounded(x, places)) {
+            wrong.push_back(NumberText(x) + " to " + std::to_string(places) + ": " + NumberText(answer) + " for " +
+                            NumberText(rounded(x, places)));
+        }
+        ASSERT_FALSE(round.Next());
+    }
+    EXPECT_THAT(wrong, testing::IsEmpty());
 }
 
 TEST_F(Functions, DateParts) {

@@ -73,6 +73,68 @@ TEST_F(Document, NamesAndTypesColumns) {
     EXPECT_THAT(RowsOf("SELECT Units" + kOneRow), ElementsAre("true"));
 }
 
+// Only the view's own column has its type, whatever a column is called; any other has the type of what it holds.
+TEST_F(Document, TypesAColumnByWhatItHolds) {
+    for (const char* sql :
+         {"CREATE TABLE Notes (Region TEXT, Units TEXT, Rank INT)", "INSERT INTO Notes VALUES ('France', 'many', 1)",
+          "INSERT INTO Notes VALUES ('Kenya', '1e3', 2)", "INSERT INTO Notes VALUES ('Japan', '#N/A', 3)"}) {
+        RowsOf(sql);
+        Expected(sql);
+    }
+    const std::string helmet = " FROM Sales WHERE Product = 'Helmet' AND Year = '2019'";
+    const struct {
+        std::string sql;
+        std::vector<std::string> columns;
+        const char* text;  // Part of the document.
+        bool inSqlite = true;
+    } cases[] = {
+        {"SELECT Units FROM (SELECT Region AS Units" + helmet + ") ORDER BY 1 LIMIT 3",
+         {"Units:String:Column"},
+         R"([[{"Value":"A;B"}],[{"Value":"Australia"}])"},
+        {"SELECT n.Units, Rank FROM Sales s JOIN Notes n ON s.Region = n.Region WHERE s.Product = 'Helmet' AND "
+         "s.Year = '2019' ORDER BY 2",
+         {"Units:String:Column", "Rank:Numeric:Column"},
+         R"([[{"Value":"many"},{"Value":1}],[{"Value":"1e3"},{"Value":2}],[{"Value":"#N/A"},{"Value":3}]])"},
+        {"SELECT MAX(Units), MIN(u) FROM (SELECT Product AS Units, Units AS u FROM Sales)",
+         {"Expr 1:String:Expression", "Expr 2:Numeric:Expression"},
+         R"([[{"Value":"Road Bike"},{"Value":10.0}]])"},
+        {"SELECT u, r FROM (SELECT x AS u, Region AS r FROM (SELECT Units AS x, Region FROM Sales)) WHERE r = 'Kenya' "
+         "ORDER BY 1 LIMIT 1",
+         {"u:Numeric:Column", "r:String:Column"},
+         R"([[{"Value":11.0},{"Value":"Kenya"}]])"},
+        {"SELECT Units" + helmet + " AND Region = 'Kenya' UNION SELECT Region" + helmet + " AND Region = 'Kenya'",
+         {"Units:String:Column"},
+         R"([[{"Value":"16.0"}],[{"Value":"Kenya"}]])"},
+        {"SELECT Units" + helmet + " AND Region = 'Kenya' UNION SELECT Revenue" + helmet + " AND Region = 'Kenya'",
+         {"Units:Numeric:Column"},
+         R"([[{"Value":16.0}],[{"Value":728.0}]])"},
+        {"SELECT Units" + helmet + " AND Region = 'Kenya' UNION SELECT NULL ORDER BY 1",
+         {"Units:Numeric:Column"},
+         R"([[{"Value":null}],[{"Value":16.0}]])"},
+        {"SELECT CASE WHEN Units > 20 THEN 'many' ELSE 0 END AS c, CASE WHEN Units > 20 THEN Units ELSE NULL END" +
+             helmet + " AND Region IN ('Kenya', 'France') ORDER BY 2",
+         {"c:String:Expression", "Expr 1:Numeric:Expression"},
+         R"([[{"Value":"0"},{"Value":null}],[{"Value":"many"},{"Value":48.0}]])"},
+        {"SELECT TRUNCATE(Revenue / 3, 1)" + helmet + " AND Region = 'Kenya'",
+         {"Expr 1:Numeric:Expression"},
+         R"([[{"Value":242.6}])",
+         false},
+        {"SELECT (SELECT COUNT(*) FROM Sales) AS n, (SELECT MAX(Region) FROM Sales) AS m, (SELECT 1)" + helmet +
+             " AND Region = 'Kenya'",
+         {"n:Numeric:Expression", "m:String:Expression", ":String:"},
+         R"([[{"Value":320},{"Value":"Österreich"},{"Value":"1"}]])"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = Query(c.sql);
+        EXPECT_TRUE(answer.success) << c.sql << ": " << answer.message;
+        EXPECT_EQ(answer.columns, c.columns) << c.sql;
+        EXPECT_THAT(answer.text, HasSubstr(c.text)) << c.sql;
+        if (c.inSqlite) {
+            EXPECT_EQ(answer.rows, Expected(c.sql)) << c.sql;
+        }
+    }
+}
+
 TEST_F(Document, WritesCellsByTheirType) {
     const struct {
         const char *type, *value, *json;
@@ -83,7 +145,7 @@ TEST_F(Document, WritesCellsByTheirType) {
         {"Numeric", "9007199254740993", "9007199254740993"},
         {"Numeric", "'9007199254740993'", "9007199254740993"},
         {"Numeric", "1000000000000000000000000.0", "1e24"},
-        {"Numeric", "0.0000000001478729000000043", "1.478729000000043e-10"},
+        {"Numeric", "0.000000000116415321826934814453125", "1.1641532182693481e-10"},
         {"Numeric", "-0.0 * 2", "-0.0"},
         {"Numeric", "'2.50 kg'", "2.5"},
         {"Numeric", "'1e-9'", "1e-9"},
@@ -100,14 +162,16 @@ TEST_F(Document, WritesCellsByTheirType) {
         {"DateTime", "43831.5", R"("20200101T120000Z")"},
         {"DateTime", "'0'", R"("18991230T000000Z")"},
         {"DateTime", "'10:30:00'", R"("19000101T103000Z")"},
-        {"DateTime", "TIMESTAMPADD(SQL_TSI_DAY, 1, '2019-02-28T23:59:01')", R"("20190301T235901Z")"},
+        {"DateTime", "TIMESTAMPADD('SQL_TSI_DAY', 1, '2019-02-28T23:59:01')", R"("20190301T235901Z")"},
         {"Date", "'04-Mar-19'", R"("20190304T000000Z")"},
         {"Date", "''", R"("")"},
     };
+    // The view's own column, which a mapping fills with the value.
+    EnableMappings();
     for (const auto& c : cases) {
-        Announce({std::string("Revenue:") + c.type});
-        const Answer answer =
-            Query(std::string("SELECT Revenue FROM (SELECT ") + c.value + " AS Revenue" + kOneRow + ") s");
+        Announce({"Region:String", "Product:String", "Year:String", "Units:Numeric", std::string("Revenue:") + c.type});
+        defn->Mappings->back()->Formula = std::string("(") + c.value + ")";
+        const Answer answer = Query("SELECT Revenue" + kOneRow);
         EXPECT_THAT(answer.text, HasSubstr(std::string(R"("Rows":[[{"Value":)") + c.json + "}]]")) << c.value;
     }
 }
@@ -168,9 +232,67 @@ TEST_F(Document, ReportsFailuresInBand) {
         {"SELECT Units FROM Sales; DROP TABLE Sales", "one statement"},
         {"[vexlink.skip=-1] SELECT * FROM Sales", "[vexlink.skip]"},
         {"[vexlink.limit=all] SELECT * FROM Sales", "[vexlink.limit]"},
+        {"[vexlink.limit=] SELECT * FROM Sales", "[vexlink.limit] has no value"},
+        {"[vexlink.limt=5] SELECT * FROM Sales", "no option [vexlink.limt]"},
     };
     for (const auto& [sql, message] : cases) EXPECT_THAT(FailureOf(sql), HasSubstr(message));
     EXPECT_THAT(Objects(), IsEmpty());
+}
+
+// The line and the column are those of the text as the host wrote it, both from 1.
+TEST_F(Document, ARefusalSaysWhy) {
+    const std::string unexpected = "syntax error, unexpected ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"SELECT * FROM Sales WHERE Units != 1", unexpected + "'!' at 1:33"},
+        {"SELECT Region || Product FROM Sales", unexpected + "'|', expecting FROM at 1:15"},
+        {"SELECT * FROM Sales WHERE Units NOT BETWEEN 1 AND 2", unexpected + "BETWEEN, expecting LIKE or IN at 1:37"},
+        {"SELECT 1e3 FROM Sales", unexpected + "IDENTIFIER at 1:9"},
+        {"SELECT /* a */ 1 FROM Sales", unexpected + "'/' at 1:8"},
+        {"SELECT 1 FROM Sales UNION ALL SELECT 2 FROM Sales", unexpected + "ALL, expecting SELECT or '(' at 1:27"},
+        {"SELECT 1 FROM Sales WHERE Region LIKE 'a' ESCAPE 'b'", unexpected + "ESCAPE, expecting $end at 1:43"},
+        {"WITH s AS (SELECT 1) SELECT * FROM s", unexpected + "WITH at 1:1"},
+        {"SELECT COUNT(*) OVER () FROM Sales", unexpected + "'(', expecting FROM at 1:22"},
+        {"SELECT 1 FROM Sales LIMIT 2, 3", unexpected + "',', expecting $end at 1:28"},
+        {"SELECT 1 FROM Sales HAVING 1", unexpected + "HAVING, expecting $end at 1:21"},
+        // Columns count characters, in the text before the rewriting.
+        {"SELECT 'é', LEFT(Region, 2), Units ! 2 FROM Sales", unexpected + "'!', expecting FROM at 1:36"},
+        {"SELECT Region,\r\n  Units ! 2 FROM Sales", unexpected + "'!', expecting FROM at 2:9"},
+        {"[vexlink.limit=5]\n-- a note\nSELECT Region, convert(Units, SQL_DOUBLE)\nFROM Sales\nWHERE",
+         unexpected + "$end at 5:1"},
+        {"SELECT Region FROM Sales WHERE Region = 'open", unexpected + "\"'\" at 1:41"},
+        {"SELECT * FROM Sales, Targets",
+         "FROM lists [Sales], [Targets] without a condition that joins them, so none of them is the view that the "
+         "statement reads. Name the view first, and join the others to it with JOIN ... ON."},
+        {"SELECT * FROM (SELECT * FROM Sales CROSS JOIN Targets) t",
+         "FROM lists [Sales], [Targets] without a condition that joins them, so none of them is the view that the "
+         "statement reads. Name the view first, and join the others to it with JOIN ... ON."},
+        {"SELECT * FROM ''", "FROM names a table without a name."},
+        {"SELECT 1 UNION SELECT Units FROM Sales",
+         "The first SELECT has no FROM, so the statement reads no view, although it reads [Sales] elsewhere. Begin "
+         "with the SELECT that reads the view."},
+        {"SELECT 1 WHERE 0",
+         "A SELECT without FROM is answered with its constants as they stand, which a WHERE, GROUP BY, LIMIT or * "
+         "would change."},
+    };
+    for (const auto& [sql, details] : cases) {
+        const Answer answer = Query(sql);
+        EXPECT_THAT(answer.message, testing::AnyOf("SQL is invalid.", "Unknown table.")) << sql;
+        EXPECT_EQ(answer.details, details) << sql;
+    }
+}
+
+TEST_F(Document, AMetadataAnswerAlwaysCarriesItsCount) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT * FROM Sales WHERE Year = 2019 AND Region = 'Kenya'", R"("RowCount":8})"},
+        {"SELECT * FROM Sales WHERE Region = 'Narnia'", R"("RowCount":0})"},
+    };
+    for (const auto& [sql, count] : cases) {
+        const Answer answer = Query(std::string("[vexlink.metadata=true]") + sql);
+        EXPECT_TRUE(answer.success) << answer.message;
+        EXPECT_THAT(answer.text,
+                    HasSubstr(std::string(R"("Rows":[],"CellsetID":")") + answer.cellsetId + "\"," + count))
+            << sql;
+    }
 }
 
 TEST_F(Document, NamesWhatTheHostLeftOut) {

@@ -15,7 +15,7 @@ TEST_F(Narrowing, SendsTheSelectionToTheServerAndLeavesTheHostsDefinitionAlone) 
     const std::pair<const char*, const char*> cases[] = {
         {"Region IN ('Kenya', 'A;B', 'kenya') OR Region = ' World '",
          "Distinct({TM1FILTERBYPATTERN(TM1SubsetAll([Region]), 'Kenya'),TM1FILTERBYPATTERN(TM1SubsetAll([Region]), "
-         "'A;B'),TM1FILTERBYPATTERN(TM1SubsetAll([Region]), 'World')})"},
+         "'A;B'),TM1FILTERBYPATTERN(TM1SubsetAll([Region]), ' World ')})"},
         {"YEAR = 2019", "Distinct({TM1FILTERBYPATTERN(TM1SubsetAll([Year]), '2019')})"},
         {"product LIKE 'R_ad%'')'", "TM1FILTERBYPATTERN([Product].Members, 'R?ad*'')')"},
         {"Region = ' MDX:{[Region].[Europe]} '", "non empty {[Region].[Europe]}*"},
@@ -36,6 +36,32 @@ TEST_F(Narrowing, ANamedMemberComesOnceWhateverItsParents) {
     defn->RowDims->at(0)->Subset = "";
     EXPECT_THAT(RowsOf("SELECT COUNT(*) FROM Sales WHERE Region = 'France'"), ElementsAre("32"));
     EXPECT_THAT(RowsOf("SELECT COUNT(*) FROM Sales GROUP BY Region HAVING Region = 'France'"), ElementsAre("64"));
+}
+
+// The blanks at either end of a text are part of the name that it asks for.
+TEST_F(Narrowing, KeepsTheBlanksAroundAName) {
+    server.AddDimension("Team", {" lead", "trail ", "mid"});
+    server.AddDimension("Figure", {"Score"});
+    server.AddCube("Scores", {"Team", "Figure"})
+        .Set({" lead", "Score"}, 3.0)
+        .Set({"trail ", "Score"}, 5.0)
+        .Set({"mid", "Score"}, 7.0);
+    defn = std::make_shared<QorObjects::QorViewDefn>();
+    defn->CubeName = "Scores";
+    AddAxis(defn->RowDims, "Team");
+    AddAxis(defn->ColumnDims, "Figure");
+    Announce({"Team:String", "Score:Numeric"});
+    const std::string reference = folder.Path("scores.db");
+    PlainSqlite(reference,
+                "CREATE TABLE Sales (Team TEXT, Score REAL);"
+                "INSERT INTO Sales VALUES (' lead', 3), ('trail ', 5), ('mid', 7)");
+
+    for (const char* condition : {"Team = ' lead'", "Team = 'lead'", "Team IN ('trail ', 'mid')",
+                                  "Team IN ('trail', ' lead ')", "Team = ' lead' OR Team = 'trail '",
+                                  "Team IN (' lead', 'lead')", "Team IN ('lead', ' lead')", "Team LIKE ' l%'"}) {
+        const std::string sql = std::string("SELECT COUNT(*), SUM(Score) FROM Sales WHERE ") + condition;
+        EXPECT_EQ(RowsOf(sql), PlainSqlite(reference, sql)) << condition;
+    }
 }
 
 TEST_F(Narrowing, ALimitReachesTheServerOnlyWhereItIsTheAnswer) {

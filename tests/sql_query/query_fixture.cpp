@@ -70,6 +70,7 @@ Answer::Answer(std::string document) : text(std::move(document)) {
     success = info["Success"].GetBool();
     code = info["ErrorCode"].GetString();
     message = info["Message"].GetString();
+    details = info["Details"].GetString();
     if (!json.HasMember("Results")) return;
 
     const auto& results = json["Results"];

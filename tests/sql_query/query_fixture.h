@@ -23,6 +23,7 @@ struct Answer {
     bool success = false;
     std::string code;
     std::string message;
+    std::string details;
     /// Each as "Name:DataType:ColumnType".
     std::vector<std::string> columns;
     Rows rows;

@@ -29,6 +29,8 @@ constexpr const char* kStatements[] = {
     "SELECT COUNT(*) FROM Sales WHERE Region <> 'Region' AND Year > '2018' AND Year <= '2020' AND Product NOT LIKE "
     "'%Bike'",
     "SELECT COUNT(*) FROM Sales WHERE NOT Region IN ('Kenya') AND Region NOT IN ('Japan') AND Product <> ''",
+    "SELECT COUNT(*), SUM(Units) FROM Sales WHERE NOT Region NOT IN ('Kenya', 'Japan') AND NOT Year NOT IN "
+    "(SELECT '2019')",
     "SELECT COUNT(*) FROM Sales WHERE Region = ''",
     "SELECT COUNT(*) FROM Sales WHERE Revenue > '100000' OR Units = '10'",
     "SELECT COUNT(*) FROM Sales WHERE Year IN (2018, 2019, 2020) AND Year > 2018",

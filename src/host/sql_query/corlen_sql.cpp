@@ -6,6 +6,7 @@
 #include "host/sql_query/database_callbacks.h"
 #include "host/sql_query/host_tables.h"
 #include "host/sql_query/narrowing.h"
+#include "host/sql_query/refusals.h"
 #include "host/sql_query/result_stream.h"
 #include "objects/subset.h"
 #include "objects/view.h"
@@ -43,16 +44,22 @@ struct SqlQuery {
     QueryOptions options;
 
     void Run(std::string text) {
-        options = sql::extractOptions(text);
+        const std::string written = text;
+        sql::Origins withoutOptions;
+        options = sql::extractOptions(text, &withoutOptions);
         if (options.DeleteMetadata && !options.CellsetId.empty()) {
             // Without an entry, the cellset may still be one that this connection's metadata read gave out.
             if (!cache || !cache->DeleteViewMetadataCache(options.CellsetId)) facade->FreeCellset(options.CellsetId);
             return;
         }
 
-        text = sql::makeSqliteCompliant(text);
+        sql::Origins rewritten;
+        text = sql::makeSqliteCompliant(text, &rewritten);
         const auto parsed = sql::SQLParser::parseSQLString(text);
-        if (!parsed || !parsed->isValid()) FailQuery("SQL is invalid.");
+        if (!parsed) FailQuery("SQL is invalid.");
+        if (!parsed->isValid()) {
+            FailQuery("SQL is invalid.", SyntaxErrorDetails(*parsed, {written, text, withoutOptions, rewritten}));
+        }
         // Success would claim that the others were carried out too.
         if (parsed->size() > 1) FailQuery("Only one statement can be run at a time.");
         if (auto* statement = dynamic_cast<sql::SelectStatement*>(parsed->getMutableStatement(0))) {
@@ -76,7 +83,9 @@ struct SqlQuery {
     void select(const std::shared_ptr<sql::SelectStatement>& statement) const {
         if (!statement->Parse(reporter.language.get())) FailQuery(statement->errorMessage);
         const bool namesTable = statement->tableName != sql::Constants::NO_TABLE_SPECIFIED;
-        if (statement->tableName.empty() || (!namesTable && !is_constant(*statement))) FailQuery("Unknown table.");
+        if (statement->tableName.empty() || (!namesTable && !is_constant(*statement))) {
+            FailQuery("Unknown table.", UnknownTableDetails(*statement));
+        }
 
         PublishedView view = namesTable ? PublishedView::Find(statement->tableName, host) : PublishedView();
         if (namesTable && !view.defn && !is_constant(*statement)) {

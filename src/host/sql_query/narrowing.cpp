@@ -231,15 +231,22 @@ private:
                 names.push_back(std::move(*name));
             }
         }
-        MemberSelection selection = MemberSelection::OfMembers(std::move(names));
+        MemberSelection selection = MemberSelection::OfMembers(names);
         if (selection.members.empty()) return std::nullopt;
-        if (dimension->axis == Axis::Rows) selection = existing(*dimension->defn, selection.members);
+        // The names as they are written, blanks and all: the database checks them as such.
+        if (dimension->axis == Axis::Rows) selection = existing(*dimension->defn, std::move(names));
         return on_the_rows(Choice{dimension, std::move(selection)});
     }
 
     /// On the rows, the members that have the names. SQLite finds no rows for a name that no member has, where the
     /// server would fail a list that holds it.
     MemberSelection existing(const QorDimensionDefn& dimension, std::vector<std::string> names) const {
+        // A pattern ignores letter case, but not blanks.
+        std::unordered_set<std::string> seen;
+        std::erase_if(names, [&](const std::string& name) {
+            return name.find_first_not_of(Utils::kWhiteSpace) == std::string::npos ||
+                   !seen.insert(Utils::ToLower(name)).second;
+        });
         const bool hasWildcards =
             std::ranges::any_of(names, [](const std::string& name) { return name.find_first_of("*?") != name.npos; });
         if (names.size() <= kMostPatterns && !hasWildcards) return MemberSelection::OfNames(dimension, names);

@@ -79,10 +79,10 @@ void ResultStream::WriteConstantRow(const sql::ExprList& selectList) {
     end_row();
 }
 
-void ResultStream::WriteTail(std::string_view cellsetId, std::int32_t rowCount) {
+void ResultStream::WriteTail(std::string_view cellsetId, std::optional<std::int32_t> rowCount) {
     _buffer += ']';
     if (!cellsetId.empty()) _buffer += R"(,"CellsetID":")" + escaped(cellsetId) + '"';
-    if (rowCount > 0) _buffer += R"(,"RowCount":)" + std::to_string(rowCount);
+    if (rowCount) _buffer += R"(,"RowCount":)" + std::to_string(*rowCount);
     _buffer += "},";
     _complete = _buffer.size();
     _stage = Stage::End;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@ public:
     /// One row that holds the expressions' own texts; nothing is evaluated.
     void WriteConstantRow(const sql::ExprList& selectList);
 
-    /// An empty id and a count of 0 are left out.
-    void WriteTail(std::string_view cellsetId = {}, std::int32_t rowCount = 0);
+    /// Closes the rows. A metadata answer gives its count, also 0, and its cellset's id unless that is empty.
+    void WriteTail(std::string_view cellsetId = {}, std::optional<std::int32_t> rowCount = std::nullopt);
 
     void Succeed();
     /// When it is the host's stream that failed, nothing more is written, and that failure is thrown instead.

@@ -482,6 +482,14 @@ in_expr:
   | operand IN '(' select_no_paren ')' { $$ = Expr::makeInOperator($1, $4); }
   | operand NOT IN '(' expr_list ')' { $$ = Expr::makeOpUnary(OP_NOT, Expr::makeInOperator($1, $5)); }
   | operand NOT IN '(' select_no_paren ')' { $$ = Expr::makeOpUnary(OP_NOT, Expr::makeInOperator($1, $5)); }
+  /* As NOT a IN (...) is (NOT a) IN (...). With one token of look-ahead the NOT before IN would be taken for that of
+     NOT LIKE. */
+  | NOT operand NOT IN '(' expr_list ')' {
+        $$ = Expr::makeOpUnary(OP_NOT, Expr::makeInOperator(Expr::makeOpUnary(OP_NOT, $2), $6));
+    }
+  | NOT operand NOT IN '(' select_no_paren ')' {
+        $$ = Expr::makeOpUnary(OP_NOT, Expr::makeInOperator(Expr::makeOpUnary(OP_NOT, $2), $6));
+    }
   ;
 
 exists_expr:

@@ -25,42 +25,56 @@ bool opens_block(std::string_view text) {
     return Utils::EqualsIgnoringCase(text.substr(is_padding(text[1]) ? 2 : 1, kPrefix.size()), kPrefix);
 }
 
+[[noreturn]] void refuse(std::string message) {
+    throw Utils::Error{.section = Vantrel::Qor::Section::SQL, .message = std::move(message)};
+}
+
 /// A count of rows, up to the largest that the reader takes. Anything else is refused: a negative count would read as a
 /// huge one, and a word as none.
-std::uint64_t row_count(const char* option, const std::string& value) {
+std::uint64_t row_count(const std::string& option, const std::string& value) {
     if (!std::all_of(value.begin(), value.end(), Utils::IsDigit)) {
-        throw Utils::Error{
-            .section = Vantrel::Qor::Section::SQL,
-            .message = "The option [" + std::string(option) + "] takes a number of rows, not [" + value + "]."};
+        refuse("The option [" + option + "] takes a number of rows, not [" + value + "].");
     }
     const unsigned long long number = std::strtoull(value.c_str(), nullptr, 10);
     return std::min<unsigned long long>(number, std::numeric_limits<std::int32_t>::max());
 }
 
+/// Sets the option that the item names. An item that names none, or gives no value, is refused: leaving it out would
+/// answer as if nothing had been asked.
+void set_option(QueryOptions& options, std::string key, std::string value) {
+    Utils::trim(key);
+    Utils::trim(value);
+    const std::string name = Utils::ToLower(key);
+    const bool isKnown = name == "vexlink.metadata" || name == "vexlink.limit" || name == "vexlink.skip" ||
+                         name == "vexlink.cellset_id" || name == "vexlink.delete";
+    if (!isKnown) refuse("There is no option [" + key + "].");
+    if (value.empty()) refuse("The option [" + key + "] has no value.");
+
+    if (name == "vexlink.metadata") options.MetadataOnly = Utils::EqualsIgnoringCase(value, "true");
+    if (name == "vexlink.limit") options.Top = row_count(key, value);
+    if (name == "vexlink.skip") options.Skip = row_count(key, value);
+    if (name == "vexlink.cellset_id") options.CellsetId = value;
+    if (name == "vexlink.delete") options.DeleteMetadata = Utils::EqualsIgnoringCase(value, "true");
+}
+
 QueryOptions options_of(std::string_view block) {
     QueryOptions options;
+    // The block's own brackets, and the padding after the opening one.
     block.remove_suffix(1);
-    for (const std::string& item : Utils::Split(block, ';')) {
+    block.remove_prefix(is_padding(block[1]) ? 2 : 1);
+    for (std::string item : Utils::Split(block, ';')) {
+        if (Utils::trim(item).empty()) continue;
         const std::size_t equals = item.find('=');
-        if (equals == std::string::npos || equals + 1 == item.size()) continue;
-        const std::string key = Utils::ToLower(item.substr(0, equals));
-        std::string value = item.substr(equals + 1);
-        Utils::trim(value);
-
-        const auto names = [&](const char* option) { return key.find(option) != std::string::npos; };
-        if (names("vexlink.metadata")) options.MetadataOnly = Utils::EqualsIgnoringCase(value, "true");
-        if (names("vexlink.limit")) options.Top = row_count("vexlink.limit", value);
-        if (names("vexlink.skip")) options.Skip = row_count("vexlink.skip", value);
-        if (names("vexlink.cellset_id")) options.CellsetId = value;
-        if (names("vexlink.delete")) options.DeleteMetadata = Utils::EqualsIgnoringCase(value, "true");
+        set_option(options, item.substr(0, equals), equals == std::string::npos ? "" : item.substr(equals + 1));
     }
     return options;
 }
 
 }  // namespace
 
-QueryOptions extractOptions(std::string& text) {
+QueryOptions extractOptions(std::string& text, Origins* origins) {
     std::string kept;
+    Origins keptOrigins;
     std::string_view block;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -71,6 +85,7 @@ QueryOptions extractOptions(std::string& text) {
         }
         if (block.empty() || !rest.starts_with(block)) {
             const std::string_view piece = firstPiece(rest).text;
+            keptOrigins.Add(kept.size(), piece.data() - text.data(), piece.size());
             kept += piece;
             rest.remove_prefix(piece.size());
             continue;
@@ -83,6 +98,7 @@ QueryOptions extractOptions(std::string& text) {
     if (block.empty()) return {};
     QueryOptions options = options_of(block);
     text = std::move(kept);
+    if (origins) *origins = std::move(keptOrigins);
     return options;
 }
 

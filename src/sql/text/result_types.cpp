@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 #include "sql/text/pieces.h"
 
@@ -66,14 +67,26 @@ DataType type_in_sqlite(std::string_view name) {
     return !holds("int") && (holds("char") || holds("clob") || holds("text")) ? DataType::String : DataType::Numeric;
 }
 
+/// The type that the columns of a table are compared with, by name.
+DataType of_column(const ColumnTypes& columns, const std::string& name) {
+    const std::string unquoted = Utils::replaceString(name, "'", "");
+    for (const auto& [column, type] : columns) {
+        if (EqualsIgnoringCase(column, name) || EqualsIgnoringCase(column, unquoted)) return type;
+    }
+    return DataType::Unknown;
+}
+
 struct Resolver {
-    const ColumnTypes& columns;
+    const LeafType& leafType;
     DataType (*castType)(std::string_view);
+    /// The type of a CASE whose results differ in type.
+    DataType mixed;
 
     DataType of(const Expr* expr) const {
         if (!expr) return DataType::Unknown;
         switch (expr->kind) {
-            case EXPR_COLUMN_REF: return of_column(expr->name);
+            case EXPR_COLUMN_REF:
+            case EXPR_SELECT: return leafType ? leafType(*expr) : DataType::Unknown;
             case EXPR_FUNCTION_REF: return of_call(*expr);
             case EXPR_OPERATOR: return expr->opKind == OP_CASE ? of_case(*expr) : DataType::Unknown;
             case EXPR_LITERAL_INT:
@@ -81,14 +94,6 @@ struct Resolver {
             case EXPR_LITERAL_STRING: return DataType::String;
             default: return DataType::Unknown;
         }
-    }
-
-    DataType of_column(const std::string& name) const {
-        const std::string unquoted = Utils::replaceString(name, "'", "");
-        for (const auto& [column, type] : columns) {
-            if (EqualsIgnoringCase(column, name) || EqualsIgnoringCase(column, unquoted)) return type;
-        }
-        return DataType::Unknown;
     }
 
     DataType of_call(const Expr& call) const {
@@ -101,20 +106,26 @@ struct Resolver {
             return castType(call.operand2->name);
         if (name == "IFNULL") return of(arguments.empty() ? nullptr : arguments[0].get());
         if (name == "MAX" || name == "MIN") return of(arguments.size() == 1 ? arguments[0].get() : nullptr);
+        // The rewriting gives TRUNCATE another name, which SQLite can call.
+        const std::string listed = name == "SCALAR_TRUNCATE" ? "TRUNCATE" : name;
         for (const FunctionType& function : scalarFunctionTypes()) {
-            if (function.name == name) return function.result;
+            if (function.name == listed) return function.result;
         }
         return DataType::Unknown;
     }
 
+    /// A result in another type than the others would be written as that type: a text as a number, for one.
     DataType of_case(const Expr& expr) const {
-        if (expr.list.empty() || !expr.operand1) return DataType::Unknown;
-        if (!expr.operand1->isType(EXPR_LITERAL_NULL)) return of(expr.operand1.get());
-        for (const ExprPtr& when : expr.list) {
-            const DataType type = of(when ? when->operand2.get() : nullptr);
-            if (type != DataType::Unknown) return type;
-        }
-        return DataType::Unknown;
+        if (expr.list.empty()) return DataType::Unknown;
+        std::optional<DataType> common;
+        const auto add = [&](const Expr* result) {
+            if (!result || result->isType(EXPR_LITERAL_NULL)) return;
+            const DataType type = of(result);
+            common = !common || *common == type ? type : mixed;
+        };
+        for (const ExprPtr& when : expr.list) add(when ? when->operand2.get() : nullptr);
+        add(expr.operand1.get());
+        return common.value_or(DataType::Unknown);
     }
 };
 
@@ -131,12 +142,19 @@ DataType sqlTypeToDataType(std::string_view name) {
     return isOneOf(name, kNumericTypes) ? DataType::Numeric : DataType::String;
 }
 
+DataType resolveReturnType(const Expr* expr, const LeafType& leafType) {
+    return Resolver{leafType, sqlTypeToDataType, DataType::String}.of(expr);
+}
+
 DataType resolveReturnType(const Expr* expr, const ColumnTypes& columns) {
-    return Resolver{columns, sqlTypeToDataType}.of(expr);
+    return resolveReturnType(expr, [&](const Expr& leaf) {
+        return leaf.isType(EXPR_COLUMN_REF) ? of_column(columns, leaf.name) : DataType::Unknown;
+    });
 }
 
 bool yieldsText(const Expr* expr) {
-    return Resolver{{}, type_in_sqlite}.of(expr) == DataType::String;
+    // A CASE whose results differ may give a number.
+    return Resolver{{}, type_in_sqlite, DataType::Unknown}.of(expr) == DataType::String;
 }
 
 }  // namespace sql

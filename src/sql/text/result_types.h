@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,7 +29,13 @@ std::span<const FunctionType> scalarFunctionTypes();
 /// The type that a target of CONVERT or CAST stands for; String for a name that is not known.
 DataType sqlTypeToDataType(std::string_view name);
 
-/// The type of an expression as far as the tree tells it, else Unknown. `expr` may be null.
+/// The type of a column reference or a sub-select, which only the tables in scope can tell.
+using LeafType = std::function<DataType(const Expr& leaf)>;
+
+/// The type of an expression as far as the tree tells it, else Unknown. `expr` may be null. The branches of a CASE
+/// that differ in type make it String; NULL fits any.
+DataType resolveReturnType(const Expr* expr, const LeafType& leafType);
+/// With the view's columns by name; a sub-select is Unknown.
 DataType resolveReturnType(const Expr* expr, const ColumnTypes& columns = {});
 
 /// Whether the expression yields a text whatever the columns are, so that a "+" before it joins texts.

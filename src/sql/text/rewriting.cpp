@@ -1,5 +1,6 @@
 #include "sql/text/rewriting.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -24,7 +25,7 @@ struct Token {
 
 class Rewriter {
 public:
-    explicit Rewriter(std::string_view text) {
+    explicit Rewriter(std::string_view text) : _source(text) {
         std::string gap;
         for (const Piece& piece : piecesOf(text)) {
             if (piece.kind == Piece::Kind::Space) {
@@ -37,7 +38,7 @@ public:
         _tokens.push_back({{Piece::Kind::Other, ";"}, gap, ""});
     }
 
-    std::string Rewrite() {
+    std::string Rewrite(Origins* origins) {
         for (std::size_t i = 0; i < _tokens.size(); ++i) {
             if (_tokens[i].piece.kind != Piece::Kind::Word) continue;
             quote_convert_argument(i);
@@ -48,7 +49,14 @@ public:
         complete_from_clauses();
 
         std::string text;
-        for (const Token& token : _tokens) text.append(token.gap).append(token.text);
+        for (const Token& token : _tokens) {
+            text += token.gap;
+            // What another token took up, and the end, have no text of their own.
+            if (origins && !token.text.empty()) {
+                origins->Add(text.size(), token.piece.text.data() - _source.data(), token.piece.text.size());
+            }
+            text += token.text;
+        }
         return text;
     }
 
@@ -129,13 +137,26 @@ private:
         }
     }
 
+    std::string_view _source;
     std::vector<Token> _tokens;
 };
 
 }  // namespace
 
-std::string makeSqliteCompliant(std::string_view text) {
-    return Rewriter(text).Rewrite();
+void Origins::Add(std::size_t changed, std::size_t original, std::size_t length) {
+    _pieces.push_back({changed, original, length});
+}
+
+std::size_t Origins::Of(std::size_t offset) const {
+    const auto after = std::upper_bound(_pieces.begin(), _pieces.end(), offset,
+                                        [](std::size_t at, const Piece& piece) { return at < piece.changed; });
+    if (after == _pieces.begin()) return _pieces.empty() ? offset : _pieces.front().original;
+    const Piece& piece = *std::prev(after);
+    return piece.original + std::min(offset - piece.changed, piece.length);
+}
+
+std::string makeSqliteCompliant(std::string_view text, Origins* origins) {
+    return Rewriter(text).Rewrite(origins);
 }
 
 std::string forDirectExecution(std::string_view rewritten) {
