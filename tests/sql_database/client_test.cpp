@@ -284,13 +284,28 @@ TEST_F(RestrictedDatabase, AnswersForAnotherTableAsIfThereWereNone) {
     const DatabaseClient without{folder.Path("without.db"), Testing::English(), nullptr};
     without.Execute("create table mine (x primary key)");
     without.Execute("create view window_on as select x from secret");
-    for (const char* sql :
-         {"select x from secret", "select count(*) from SECRET", "select * from \"Secret\"",
-          "select * from main.secret", "select * from window_on", "select 1 where 42 in secret",
-          "select mine.x from mine natural join secret", "select mine.x from mine join secret using (x)",
-          "insert into mine select * from secret", "insert into secret values (1)", "update secret set x = 0",
-          "delete from secret", "drop table secret", "drop view secret", "drop table if exists secret",
-          "drop view if exists secret"}) {
+    for (const char* sql : {"select x from secret",
+                            "select y from secret",
+                            "select secret.y from mine, secret",
+                            "select count(*) from SECRET",
+                            "select * from \"Secret\"",
+                            "select * from sqlite_master, secret",
+                            "select * from main.secret",
+                            "select * from window_on",
+                            "select 1 where 42 in secret",
+                            "select mine.x from mine natural join secret",
+                            "select mine.x from mine join secret using (x)",
+                            "insert into mine select * from secret",
+                            "insert into secret values (1)",
+                            "update secret set x = 0",
+                            "update secret set y = 1",
+                            "create index i on secret (x)",
+                            "create index i on mine (x, secret.x)",
+                            "delete from secret",
+                            "drop table secret",
+                            "drop view secret",
+                            "drop table if exists secret",
+                            "drop view if exists secret"}) {
         EXPECT_EQ(FailureOf(sql), ErrorOf([&] { without.Execute(sql); }).message) << sql;
     }
     EXPECT_EQ(Value("select x from secret"), "42");
