@@ -210,9 +210,18 @@ TEST_F(Requests, CountsAndJsonAreChecked) {
 }
 
 TEST_F(Requests, SecretsOfAnyTypeAreMaskedInEveryFormat) {
-    const std::vector<std::string> secrets = {"SECRET-A", "SECRET-B", "SECRET-C", "SECRET-D", "SECRET-E", "24681357"};
+    const std::vector<std::string> secrets = {"SECRET-A", "SECRET-B", "SECRET-C", "SECRET-D", "SECRET-E", "24681357",
+                                              "SECRET-F", "SECRET-G", "SECRET-H", "SECRET-I", "SECRET-J", "SECRET-K"};
+    // A reader takes an escaped name as the name that it spells.
     const std::string payload = R"({"Name": "p", "Password": ["SECRET-A", {"x": "SECRET-B"}], "Other": 1,
-        "DataSource": {"password": {"x": ["SECRET-C"]}, "query": "q"}, "AdminPassword": 24681357, "password": true})";
+        "DataSource": {"password": {"x": ["SECRET-C"]}, "query": "q", "pass\u0077ord": "SECRET-F"},
+        "AdminPassword": 24681357, "password": true, "\u0050assword": {"x": "SECRET-G"}})";
+    const char* const connections[] = {
+        R"({"ConnectionType": "?", "CAMPassport": {"x": "SECRET-E"}})",
+        R"({"ConnectionType": "?", "Pass\u0077ord": "SECRET-H", "Admin\u0050assw\u006Frd": "SECRET-I",
+            "CAMP\u0061ssport": "SECRET-J", "Proxy\u0055rl": "http://user:SECRET-K@proxy"})",
+        R"({"ConnectionType": "?", "Pass\u0077ord": "SECRET-H", "CAMPassport")",
+    };
     for (const std::string_view format : Log::FormatTypeNames) {
         const Testing::TempDir folder;
         Utils::Config config;
@@ -233,9 +242,9 @@ TEST_F(Requests, SecretsOfAnyTypeAreMaskedInEveryFormat) {
         client->patch("Processes", payload);
         server.Script(Next(), {.body = R"({"Password": {"x": "SECRET-D)"});
         details += ErrorOf([&] { client->UserGroups(); }).details;
-        details += ErrorOf([&] {
-                       client->SetConnection(R"({"ConnectionType": "?", "CAMPassport": {"x": "SECRET-E"}})");
-                   }).details;
+        for (const char* connection : connections) {
+            details += ErrorOf([&] { client->SetConnection(connection); }).details;
+        }
         log->Close();
 
         const std::string written = folder.Read("log.txt") + folder.Read("trace.txt") + details;

@@ -1,3 +1,6 @@
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <latch>
@@ -7,7 +10,9 @@
 #include "foundation/escape.h"
 #include "foundation/strings.h"
 #include "foundation/variant.h"
+#include "platform/clock.h"
 #include "sql/database/database_client.h"
+#include "sql/database/owners.h"
 #include "support/support.h"
 
 namespace Vantrel::Qor::Utils {
@@ -239,6 +244,90 @@ TEST_F(Database, APooledClientHandsOutOnlyConnectionsAsNew) {
     EXPECT_FALSE(marked(pooled));
 }
 
+/// A file beside which processes leave what they made when they end midway: their lease, and a table and SQL view
+/// named with their token.
+class Leftovers : public Database {
+protected:
+    void TearDown() override {
+        if (_other) sqlite3_close(_other);
+        Database::TearDown();
+    }
+
+    /// What a process that ended left; its lease is free. Made past this process, which would sweep it at once.
+    void Leave(const std::string& token, const std::string& stem, bool withTable = true) {
+        const std::string table = stem + "_1_2_" + token;
+        std::string sql = "CREATE VIEW " + QuoteSqlName(table + "_view") + " AS SELECT * FROM " + QuoteSqlName(table);
+        if (withTable) {
+            sql = "CREATE TABLE " + QuoteSqlName(table) + " (x, " + QuoteSqlName("__batch_num_" + table) + " REAL);" +
+                  sql;
+        }
+        Other(sql);
+        folder.Write("local.db-lease-" + token, "");
+    }
+
+    /// Runs on a connection that the library knows nothing of, as another process's would be.
+    void Other(const std::string& sql) {
+        if (!_other) {
+            ASSERT_EQ(sqlite3_open(client.DatabaseFile().c_str(), &_other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(_other, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(_other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(_other);
+    }
+
+    std::string Objects() const { return Value("select group_concat(name, ' ') from sqlite_master"); }
+
+    std::vector<std::string> Leases() const {
+        std::vector<std::string> leases;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename();
+            if (name.starts_with("local.db-lease-")) leases.push_back(name.substr(15));
+        }
+        std::ranges::sort(leases);
+        return leases;
+    }
+
+private:
+    sqlite3* _other = nullptr;
+};
+
+// Each DROP would wait while another connection writes; the next sweep finds the lock gone.
+TEST_F(Leftovers, TheSweepWaitsForNoLock) {
+    Leave("ended0000001", "a");
+    Other("BEGIN IMMEDIATE");
+    const std::int64_t start = Platform::ClockMilliseconds();
+    EXPECT_EQ(Value("select 1"), "1");
+    EXPECT_LT(Platform::ClockMilliseconds() - start, 1000);
+    EXPECT_EQ(Objects(), "a_1_2_ended0000001 a_1_2_ended0000001_view");
+    EXPECT_THAT(Leases(), testing::ElementsAre("ended0000001"));
+
+    Other("COMMIT");
+    EXPECT_EQ(Objects(), "NULL");
+    EXPECT_THAT(Leases(), testing::IsEmpty());
+}
+
+// A view over a table that is gone cannot be examined: it is left, and the sweep goes on.
+TEST_F(Leftovers, OneThatCannotBeExaminedStopsNoOther) {
+    Leave("ended0000001", "a", false);
+    Leave("ended0000002", "b");
+    EXPECT_EQ(Objects(), "a_1_2_ended0000001_view");
+    EXPECT_THAT(Leases(), testing::ElementsAre("ended0000001"));
+}
+
+// A process gives its lease up once it holds no connection to the file, unless something of its own is left there.
+TEST_F(Leftovers, AProcessRemovesItsLeaseOnceItHoldsTheFileNoLonger) {
+    {
+        const Connection open = client.Open();
+        EXPECT_EQ(Leases().size(), 1U);
+    }
+    EXPECT_THAT(Leases(), testing::IsEmpty());
+
+    const std::string table = UniqueObjectName("t");
+    client.Execute("create table " + table + " (x)");
+    EXPECT_EQ(Leases().size(), 1U);
+    client.Delete(table);
+    EXPECT_THAT(Leases(), testing::IsEmpty());
+}
+
 class RestrictedDatabase : public Database {
 protected:
     void SetUp() override {
@@ -284,13 +373,28 @@ TEST_F(RestrictedDatabase, AnswersForAnotherTableAsIfThereWereNone) {
     const DatabaseClient without{folder.Path("without.db"), Testing::English(), nullptr};
     without.Execute("create table mine (x primary key)");
     without.Execute("create view window_on as select x from secret");
-    for (const char* sql :
-         {"select x from secret", "select count(*) from SECRET", "select * from \"Secret\"",
-          "select * from main.secret", "select * from window_on", "select 1 where 42 in secret",
-          "select mine.x from mine natural join secret", "select mine.x from mine join secret using (x)",
-          "insert into mine select * from secret", "insert into secret values (1)", "update secret set x = 0",
-          "delete from secret", "drop table secret", "drop view secret", "drop table if exists secret",
-          "drop view if exists secret"}) {
+    for (const char* sql : {"select x from secret",
+                            "select y from secret",
+                            "select secret.y from mine, secret",
+                            "select count(*) from SECRET",
+                            "select * from \"Secret\"",
+                            "select * from sqlite_master, secret",
+                            "select * from main.secret",
+                            "select * from window_on",
+                            "select 1 where 42 in secret",
+                            "select mine.x from mine natural join secret",
+                            "select mine.x from mine join secret using (x)",
+                            "insert into mine select * from secret",
+                            "insert into secret values (1)",
+                            "update secret set x = 0",
+                            "update secret set y = 1",
+                            "create index i on secret (x)",
+                            "create index i on mine (x, secret.x)",
+                            "delete from secret",
+                            "drop table secret",
+                            "drop view secret",
+                            "drop table if exists secret",
+                            "drop view if exists secret"}) {
         EXPECT_EQ(FailureOf(sql), ErrorOf([&] { without.Execute(sql); }).message) << sql;
     }
     EXPECT_EQ(Value("select x from secret"), "42");

@@ -41,6 +41,36 @@ std::string lease_of(const std::string& file, std::string_view token) {
     return file + std::string(kLeaseMark) + std::string(token);
 }
 
+/// The file that SQLite opened, whatever the name by which it was given: links followed, a URI read. Empty for a
+/// temporary database.
+std::string opened_file(Sqlite::Handle& handle) {
+    const char* file = sqlite3_db_filename(handle.db.get(), "main");
+    return file ? file : "";
+}
+
+/// What this process does with each database file: the connections that it has open to it, and its lease on it while
+/// it has any, or while tables or views of its own are still there.
+struct Use {
+    int connections = 0;
+    /// Counts every connection that joined, so that one who finds none left can tell whether another came meanwhile.
+    std::uint64_t joined = 0;
+    Platform::Lease lease;
+};
+
+struct Uses {
+    std::mutex mutex;
+    std::map<std::string, Use, std::less<>> files;
+    /// Those in whose folder the process has looked for the leases of ended processes that left nothing: once is
+    /// enough, since few processes end so.
+    std::set<std::string, std::less<>> listed;
+};
+
+/// Never destroyed: a connection may close while the process ends.
+Uses& uses() {
+    static Uses* const all = new Uses;
+    return *all;
+}
+
 bool is_writers_table(Sqlite::Handle& handle, const std::string& table) {
     const Sqlite::StatementPtr columns = handle.Compile("PRAGMA table_info(" + QuoteSqlName(table) + ")");
     std::string last;
@@ -64,37 +94,91 @@ bool is_writers_view(Sqlite::Handle& handle, const std::string& view) {
     return readsTables;
 }
 
-/// Drops the tables and views whose processes no longer hold their leases, and removes those leases.
-void drop_orphans(Sqlite::Handle& handle, const std::string& file) {
-    std::map<std::string, bool, std::less<>> held;
-    const auto has_ended = [&](std::string_view token) {
-        auto found = held.find(token);
-        if (found == held.end()) found = held.emplace(token, Platform::IsLeaseHeld(lease_of(file, token))).first;
-        return !found->second;
-    };
+struct Object {
+    std::string type;
+    std::string name;
+};
 
-    std::vector<std::pair<std::string, std::string>> orphans;
+/// The tables and views of the file whose names carry a token, by token; views first, since each reads its own table.
+std::map<std::string, std::vector<Object>, std::less<>> objects_by_owner(Sqlite::Handle& handle) {
+    std::map<std::string, std::vector<Object>, std::less<>> owned;
     const Sqlite::StatementPtr objects = handle.Compile(
         "SELECT type, name FROM sqlite_master WHERE type IN ('view', 'table') ORDER BY type = 'table', name");
     while (handle.Step(objects.get())) {
-        const std::string name(Sqlite::ColumnText(objects.get(), 1));
+        std::string name(Sqlite::ColumnText(objects.get(), 1));
         const std::string_view token = OwnerTokenOf(name);
-        if (!token.empty() && token != process_token() && has_ended(token)) {
-            orphans.emplace_back(Sqlite::ColumnText(objects.get(), 0), name);
+        if (token.empty()) continue;
+        owned[std::string(token)].push_back({std::string(Sqlite::ColumnText(objects.get(), 0)), std::move(name)});
+    }
+    return owned;
+}
+
+/// Drops what the process left, if it is ours; false when something of it is left, for a later sweep.
+bool drop_all(Sqlite::Handle& handle, const std::vector<Object>& objects) {
+    bool dropped = true;
+    for (const auto& [type, name] : objects) {
+        // One that cannot be examined or dropped now, such as one that another connection has locked or a view over a
+        // table that is gone, is left; the others are not.
+        try {
+            const bool isView = type == "view";
+            if (!(isView ? is_writers_view(handle, name) : is_writers_table(handle, name))) continue;
+            const std::string drop = format("DROP %s IF EXISTS %s", isView ? "VIEW" : "TABLE", QuoteSqlName(name));
+            dropped = handle.TryRun(drop.c_str()) == SQLITE_OK && dropped;
+        } catch (...) {
+            dropped = false;
         }
     }
-    // Views first: each reads its own table.
-    for (const auto& [type, name] : orphans) {
-        const bool isOurs = type == "table" ? is_writers_table(handle, name) : is_writers_view(handle, name);
-        if (!isOurs) continue;
-        handle.TryRun(format("DROP %s IF EXISTS %s", type == "view" ? "VIEW" : "TABLE", QuoteSqlName(name)).c_str());
-    }
+    return dropped;
+}
 
-    // And the leases of processes that left nothing behind.
-    const std::string own = lease_prefix(file) + process_token();
-    const std::string folder = std::filesystem::path(file).parent_path().string();
-    for (const std::string& lease : Platform::FilesStartingWith(folder, lease_prefix(file))) {
-        if (std::filesystem::path(lease).filename() != own) Platform::IsLeaseHeld(lease);
+/// Drops the tables and views of the processes that have ended, as far as it can without waiting for a lock, and
+/// removes their leases once nothing of theirs is left. A process that holds no lease, because it could not make one
+/// or it was removed, may still live: what it made stays. With `listLeases`, also the leases of ended processes that
+/// left nothing.
+void drop_orphans(Sqlite::Handle& joining, const std::string& file, bool listLeases) {
+    // Reading the schema waits for no lock.
+    const std::map<std::string, std::vector<Object>, std::less<>> owned = objects_by_owner(joining);
+    std::vector<std::pair<Platform::Lease, const std::vector<Object>*>> ended;
+    for (const auto& [token, objects] : owned) {
+        if (token == process_token()) continue;
+        if (Platform::Lease lease = Platform::TakeOverLease(lease_of(file, token))) {
+            ended.emplace_back(std::move(lease), &objects);
+        }
+    }
+    if (!ended.empty()) {
+        // A connection of its own, which never waits for a lock, so that the one that joined is handed out at once
+        // whatever other connections do.
+        Sqlite::Handle handle(joining.client.StoppedBy(nullptr).HurriedBy({}));
+        sqlite3_busy_handler(handle.db.get(), nullptr, nullptr);
+        for (auto& [lease, objects] : ended) {
+            if (drop_all(handle, *objects)) lease.Remove();
+        }
+    }
+    if (!listLeases) return;
+
+    const std::string prefix = lease_prefix(file);
+    for (const std::string& path : Platform::FilesStartingWith(std::filesystem::path(file).parent_path(), prefix)) {
+        const std::string token = std::filesystem::path(path).filename().string().substr(prefix.size());
+        if (token == process_token() || owned.contains(token)) continue;
+        Platform::TakeOverLease(path).Remove();
+    }
+}
+
+/// Whether the file holds a table or view that this process made.
+bool holds_own_objects(Sqlite::Handle& handle) {
+    // The connection is closing: nothing that it calls back may run any more.
+    sqlite3_busy_handler(handle.db.get(), nullptr, nullptr);
+    sqlite3_progress_handler(handle.db.get(), 0, nullptr, nullptr);
+    sqlite3_set_authorizer(handle.db.get(), nullptr, nullptr);
+    try {
+        const Sqlite::StatementPtr objects =
+            handle.Compile("SELECT name FROM sqlite_master WHERE type IN ('view', 'table')");
+        while (handle.Step(objects.get())) {
+            if (OwnerTokenOf(Sqlite::ColumnText(objects.get(), 0)) == process_token()) return true;
+        }
+        return false;
+    } catch (...) {
+        return true;
     }
 }
 
@@ -119,27 +203,53 @@ std::string_view OwnerTokenOf(std::string_view name) {
 namespace Sqlite {
 
 void JoinOwners(Handle& handle) noexcept {
-    const std::string& file = handle.client.DatabaseFile();
-    // A temporary database, or a URI, which names no file that a lease could sit beside.
-    if (file.empty() || file == ":memory:" || file.starts_with("file:")) return;
-    static std::mutex mutex;
-    static std::set<std::string> joined;
     try {
+        std::string file = opened_file(handle);
+        if (file.empty()) return;
+        bool listLeases = false;
         {
             // Held for the lease, which must be there before any other connection makes a table; not for SQLite,
             // whose callbacks may open connections while they hold a connection's own lock.
-            const std::lock_guard lock(mutex);
-            // The path as given first, so that later connections cost no look-up in the file system.
-            if (!joined.insert(file).second) return;
-            std::error_code error;
-            const std::string key = std::filesystem::weakly_canonical(file, error).string();
-            if (!error && key != file && !joined.insert(key).second) return;
+            const std::lock_guard lock(uses().mutex);
+            Use& use = uses().files[file];
+            ++use.connections;
+            ++use.joined;
+            handle.owners_file = file;
+            if (use.connections > 1) return;
             // Without a lease of its own, this process could not tell others that its tables are in use.
-            if (!Platform::HoldLease(lease_of(file, process_token()))) return;
+            if (!use.lease) use.lease = Platform::HoldLease(lease_of(file, process_token()));
+            if (!use.lease) return;
+            listLeases = uses().listed.insert(file).second;
         }
-        drop_orphans(handle, file);
+        drop_orphans(handle, file, listLeases);
     } catch (...) {
-        // What is left is dropped by the next process.
+        // What is left is dropped by a later sweep.
+        return;
+    }
+}
+
+void LeaveOwners(Handle& handle) noexcept {
+    if (handle.owners_file.empty()) return;
+    try {
+        std::uint64_t joined = 0;
+        {
+            const std::lock_guard lock(uses().mutex);
+            const auto use = uses().files.find(handle.owners_file);
+            if (use == uses().files.end() || --use->second.connections > 0) return;
+            joined = use->second.joined;
+            if (!use->second.lease) {
+                uses().files.erase(use);
+                return;
+            }
+        }
+        // A table or view that could not be dropped keeps the lease until the process ends; then another drops it.
+        if (holds_own_objects(handle)) return;
+        const std::lock_guard lock(uses().mutex);
+        const auto use = uses().files.find(handle.owners_file);
+        if (use == uses().files.end() || use->second.connections > 0 || use->second.joined != joined) return;
+        use->second.lease.Remove();
+        uses().files.erase(use);
+    } catch (...) {
         return;
     }
 }

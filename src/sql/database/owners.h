@@ -4,9 +4,10 @@
 #include <string_view>
 
 // The tables and views of a read carry the token of the process that made them, and each process holds a lease on
-// every database file that it opens, beside the file, for as long as it lives. So a process that ended in the middle of
-// a read, however it ended, can be told from one that is still at work: the first connection of another process to
-// the file drops what it left.
+// every database file that it has open, beside the file that SQLite opened, for as long as it has a connection to it or
+// something of its own is left there. So a process that ended in the middle of a read, however it ended, can be told
+// from one that is still at work: another process drops what it left when it next opens the file. One whose lease is
+// missing may still be at work, and what it made stays.
 namespace Vantrel::Qor::Utils {
 
 /// Begins the name of the last column of every table that holds the rows of a read.

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "foundation/error.h"
 #include "foundation/strings.h"
 #include "sql/database/sqlite_handle.h"
 
@@ -12,6 +14,8 @@ namespace Vantrel::Qor::Utils::Sqlite {
 namespace {
 
 constexpr int kSchemaRootPage = 1;
+/// What SQLite's own failures are raised as, unlike a stop or a function's failure.
+constexpr std::string_view kQueryError = "ERR_SQL_QUERY";
 constexpr int kMainDatabase = 0;
 
 bool is_schema_table(std::string_view name) {
@@ -151,9 +155,47 @@ public:
         }
     }
 
+    /// The texts that make the tables, views, indexes and triggers that the filter admits, in the order in which they
+    /// were made. Empty when it admits all of them.
+    std::vector<std::string> SchemaOfAdmittedObjects() {
+        const StatementPtr objects = _handle.Compile(
+            "SELECT type IN ('table', 'view'), name, tbl_name, sql FROM sqlite_master "
+            "WHERE sql IS NOT NULL ORDER BY rowid");
+        std::vector<std::string> schema;
+        bool hides = false;
+        while (_handle.Step(objects.get())) {
+            if (is_reserved(ColumnText(objects.get(), 1))) continue;
+            const bool admitted =
+                admits(_handle, ColumnText(objects.get(), 2)) &&
+                (sqlite3_column_int(objects.get(), 0) == 0 || admits(_handle, ColumnText(objects.get(), 1)));
+            hides = hides || !admitted;
+            if (admitted) schema.emplace_back(ColumnText(objects.get(), 3));
+        }
+        if (!hides) schema.clear();
+        return schema;
+    }
+
 private:
     Handle& _handle;
 };
+
+/// Raises what the statement fails with in a database that holds only what the filter admits, which is what it must
+/// fail with here too: SQLite looks for a statement's columns before it asks the filter about their table. Returns when
+/// it would not fail there, or when the filter admits everything or that cannot be told.
+void fail_as_without_others(Handle& handle, std::string_view sql) {
+    std::unique_ptr<Handle> without;
+    try {
+        const std::vector<std::string> schema = Inspection(handle).SchemaOfAdmittedObjects();
+        if (schema.empty()) return;
+        without = std::make_unique<Handle>(DatabaseClient(":memory:", nullptr, nullptr));
+        for (const std::string& object : schema) without->Run(object.c_str());
+        without->filter = [](std::string_view) { return true; };
+        InstallAuthorizer(*without);
+    } catch (...) {
+        return;
+    }
+    without->Compile(sql);
+}
 
 }  // namespace
 
@@ -168,15 +210,28 @@ StatementPtr CompileRestricted(Handle& handle, std::string_view sql) {
     StatementPtr statement;
     try {
         statement = handle.Compile(sql);
-    } catch (...) {
+    } catch (const Error& error) {
         handle.compiling = {};
-        if (!handle.drops_nothing) throw;
+        if (!handle.drops_nothing) {
+            if (error.code == kQueryError) fail_as_without_others(handle, sql);
+            throw;
+        }
         handle.missing.clear();
         return nullptr;
+    } catch (...) {
+        handle.compiling = {};
+        throw;
     }
     handle.compiling = {};
     // A DROP holds no query, and SQLite searches the schema table on its behalf.
-    if (statement && !handle.saw_drop) Inspection(handle).RequireOnlyAdmittedTables(sql);
+    if (statement && !handle.saw_drop) {
+        try {
+            Inspection(handle).RequireOnlyAdmittedTables(sql);
+        } catch (const Error& error) {
+            if (error.code == kQueryError) fail_as_without_others(handle, sql);
+            throw;
+        }
+    }
     return statement;
 }
 

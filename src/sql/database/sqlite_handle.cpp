@@ -90,6 +90,10 @@ Handle::Handle(DatabaseClient owner) : client(std::move(owner)) {
     JoinOwners(*this);
 }
 
+Handle::~Handle() {
+    LeaveOwners(*this);
+}
+
 StatementPtr Handle::Compile(std::string_view sql) {
     if (sql.empty()) return nullptr;
     if (sql.size() > INT_MAX) RaiseQueryError("statement too long");

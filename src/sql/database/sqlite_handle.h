@@ -34,6 +34,7 @@ struct Handle {
     };
 
     explicit Handle(DatabaseClient owner);
+    ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
@@ -76,6 +77,8 @@ struct Handle {
     bool drops_nothing = false;
     /// Set where a setting of the connection was changed: a pooled client does not hand it out again.
     bool spent = false;
+    /// The file as SQLite opened it, when the connection has joined its owners; empty for a temporary database.
+    std::string owners_file;
 
     /// Last, so that it closes while all that its callbacks use is still there.
     std::unique_ptr<sqlite3, Release> db;
@@ -94,9 +97,12 @@ struct Prepared {
 /// Registers the ODBC scalar functions.
 void RegisterSqlFunctions(Handle& handle);
 
-/// On the process's first connection to the file: takes out the process's lease on it and drops the tables and views
-/// that ended processes left (owners.h). Never fails.
+/// On the first of the process's connections that are open to the file: takes out the process's lease on it and drops
+/// the tables and views that ended processes left (owners.h). Never fails.
 void JoinOwners(Handle& handle) noexcept;
+
+/// On the last of them to close: gives the lease up, unless a table or view of the process is left there.
+void LeaveOwners(Handle& handle) noexcept;
 
 /// Has SQLite ask `handle.filter` about the tables that a statement names.
 void InstallAuthorizer(Handle& handle);
