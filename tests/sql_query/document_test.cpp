@@ -77,7 +77,8 @@ TEST_F(Document, NamesAndTypesColumns) {
 TEST_F(Document, TypesAColumnByWhatItHolds) {
     for (const char* sql :
          {"CREATE TABLE Notes (Region TEXT, Units TEXT, Rank INT)", "INSERT INTO Notes VALUES ('France', 'many', 1)",
-          "INSERT INTO Notes VALUES ('Kenya', '1e3', 2)", "INSERT INTO Notes VALUES ('Japan', '#N/A', 3)"}) {
+          "INSERT INTO Notes VALUES ('Kenya', '1e3', 2)", "INSERT INTO Notes VALUES ('Japan', '#N/A', 3)",
+          "CREATE TABLE Places (Region TEXT, Place INT)", "INSERT INTO Places VALUES ('Kenya', 'fourth')"}) {
         RowsOf(sql);
         Expected(sql);
     }
@@ -95,6 +96,10 @@ TEST_F(Document, TypesAColumnByWhatItHolds) {
          "s.Year = '2019' ORDER BY 2",
          {"Units:String:Column", "Rank:Numeric:Column"},
          R"([[{"Value":"many"},{"Value":1}],[{"Value":"1e3"},{"Value":2}],[{"Value":"#N/A"},{"Value":3}]])"},
+        // A text in a column declared a number is still a text.
+        {"SELECT p.Place FROM Sales s JOIN Places p ON s.Region = p.Region" + helmet.substr(11),
+         {"Place:Numeric:Column"},
+         R"([[{"Value":"fourth"}]])"},
         {"SELECT MAX(Units), MIN(u) FROM (SELECT Product AS Units, Units AS u FROM Sales)",
          {"Expr 1:String:Expression", "Expr 2:Numeric:Expression"},
          R"([[{"Value":"Road Bike"},{"Value":10.0}]])"},
@@ -147,10 +152,10 @@ TEST_F(Document, WritesCellsByTheirType) {
         {"Numeric", "1000000000000000000000000.0", "1e24"},
         {"Numeric", "0.000000000116415321826934814453125", "1.1641532182693481e-10"},
         {"Numeric", "-0.0 * 2", "-0.0"},
-        {"Numeric", "'2.50 kg'", "2.5"},
+        {"Numeric", "'2.50 kg'", R"("2.50 kg")"},
         {"Numeric", "'1e-9'", "1e-9"},
         {"Numeric", "'1e5'", "100000"},
-        {"Numeric", "'abc'", "0"},
+        {"Numeric", "'abc'", R"("abc")"},
         {"Numeric", "'#N/A'", "null"},
         {"Numeric", "LOG(0)", "null"},
         {"String", "0.1 + 0.2", R"("0.30000000000000004")"},

@@ -157,7 +157,10 @@ void append_real(std::string& out, double value, DataType type) {
 }
 
 void append_text(std::string& out, std::string_view text, DataType type) {
-    if (type == DataType::Numeric) return append_number_of_text(out, text);
+    // A text that is no number stays a text, as it was stored: a column's declared type does not make it one.
+    if (type == DataType::Numeric && (text == kRuleError || Utils::ParseNumber(text))) {
+        return append_number_of_text(out, text);
+    }
     if (type == DataType::Boolean) return append_boolean(out, std::string(text));
     if ((type == DataType::Date || type == DataType::DateTime) && !text.empty()) {
         return append_date(out, date_of_text(std::string(text)));
