@@ -18,3 +18,9 @@ shows() {
     local text
     for text; do [[ $output == *"$text"* ]] || fail "no '$text' in: $output"; done
 }
+
+# sample <language> [n]: the README's nth block of code in that language, the first unless told, from $source_dir.
+sample() {
+    awk -v fence='```'"$1" -v wanted="${2:-1}" '/^```/ { inside = $0 == fence && ++seen == wanted; next } inside' \
+        "$source_dir/README.md"
+}

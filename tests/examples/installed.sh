@@ -21,11 +21,6 @@ build() {
     cmake --build "$2"
 }
 
-# sample <language>: the README's block of code in that language.
-sample() {
-    awk -v fence='```'"$1" '/^```/ { inside = $0 == fence; next } inside' "$source_dir/README.md"
-}
-
 mkdir readme
 sample cmake >readme/CMakeLists.txt
 sample cpp >readme/hello.cpp
@@ -43,20 +38,6 @@ assembly_dir=$(dirname "$library")/qor
 mcs -sdk:4.5 -warnaserror -r:"$assembly_dir/Vantrel.Qor.dll" readme/Hello.cs
 MONO_PATH=$assembly_dir run 0 mono readme/Hello.exe "$prefix/share/qor/" standin.json
 shows 'Europe: 1362'
-
-# The NuGet package, restored from a local folder as the README shows, into a program of its own.
-mkdir restored
-sample xml >restored/packages.config
-cp readme/Hello.cs restored/
-(
-    cd restored
-    export HOME=$PWD
-    nuget restore packages.config -PackagesDirectory packages -Source "$prefix/share/qor/nuget" -NonInteractive >/dev/null
-    cp packages/Vantrel.Qor.1.0.0/lib/net45/* packages/Vantrel.Qor.1.0.0/runtimes/linux-x64/native/* .
-    mcs -sdk:4.5 -warnaserror -r:Vantrel.Qor.dll Hello.cs
-    run 0 mono Hello.exe "$prefix/share/qor/" ../standin.json
-    shows 'Europe: 1362'
-)
 
 build "$source_dir/examples" examples
 run 0 examples/qor-demo
