@@ -14,9 +14,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qor-standin [--port NUMBER] [--https CERTIFICATE_FILE]\n"
-    "Serves the sample model and prints its URL. Ends on SIGTERM or SIGINT, and when standard input is a pipe or a\n"
-    "terminal, also when that closes. With any other input, such as the /dev/null of a background job, it serves\n"
-    "until a signal stops it.\n"
+    "Serves the sample model and prints its URL. Ends on SIGTERM or SIGINT, and when standard input is a pipe or the\n"
+    "terminal in whose foreground it runs, also when that closes. With any other input, such as the /dev/null of a\n"
+    "background job, or in the background of a terminal, it serves until a signal stops it.\n"
     "With --https, the certificate that a client has to trust is written to the file.\n";
 
 // Must come before any thread is started, so that all of them inherit the mask.
@@ -29,10 +29,12 @@ int catch_signals() {
     return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
-// Input that can end is watched; a file or /dev/null, which a background job reads, is at its end from the start.
+// Input that can end is watched; a file or /dev/null, which a background job reads, is at its end from the start. A
+// terminal counts only while the stand-in is in its foreground: a background job that read it would be stopped.
 bool input_can_close() {
     struct stat input {};
-    return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || isatty(STDIN_FILENO) != 0);
+    if (fstat(STDIN_FILENO, &input) != 0) return false;
+    return S_ISFIFO(input.st_mode) || (isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp());
 }
 
 void wait_for_end(int signals) {
