@@ -1,7 +1,10 @@
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "query_fixture.h"
@@ -9,6 +12,8 @@
 namespace Vantrel::Qor::Testing {
 namespace {
 
+using testing::Gt;
+using testing::SizeIs;
 using Clock = std::chrono::steady_clock;
 
 /// Would count 320^4 rows.
@@ -50,6 +55,78 @@ TEST_F(Stopping, AnAbortOrADisposalEndsARunningStatement) {
         EXPECT_FALSE(answer.success);
         EXPECT_EQ(answer.code, "ERR_ABORT");
         EXPECT_THAT(Objects(), testing::IsEmpty());
+    }
+}
+
+/// Keeps every other connection out of the file for a while, as a host's own long write would.
+class FileHolder {
+public:
+    FileHolder(const std::string& file, std::chrono::milliseconds hold) {
+        std::promise<void> taken;
+        _holding = std::jthread([&file, hold, &taken] {
+            sqlite3* db = nullptr;
+            sqlite3_open(file.c_str(), &db);
+            sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; CREATE TABLE held (x);", nullptr,
+                         nullptr, nullptr);
+            taken.set_value();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        taken.get_future().wait();
+    }
+
+private:
+    std::jthread _holding;
+};
+
+// What the cache keeps of a query must not call back into the Corlen that ran it, which may be gone or stopped.
+TEST_F(Stopping, ACachedTableOutlivesTheCorlenThatFilledIt) {
+    EnableCache();
+    const char* const sql = "SELECT Region, SUM(Units) FROM Sales GROUP BY Region";
+    // So many that dropping a table takes SQLite more steps than come between two checks.
+    std::string hostTables;
+    for (int table = 0; table < 700; ++table) hostTables += "CREATE TABLE host_" + std::to_string(table) + " (x);";
+
+    const std::pair<const char*, std::function<void(std::unique_ptr<Corlen>&)>> cases[] = {
+        {"disposed", [](auto& first) { first->Dispose(); }},
+        {"destroyed", [](auto& first) { first.reset(); }},
+        {"aborted", [](auto& first) { first->Abort(); }},
+    };
+    for (const auto& [name, end] : cases) {
+        for (const int timeToLive : {600, 0}) {
+            SCOPED_TRACE(std::string(name) + ", time to live " + std::to_string(timeToLive));
+            const std::string file = folder.Path(name + std::to_string(timeToLive) + ".db");
+            const auto objects = [&] { return PlainSqlite(file, "SELECT name FROM sqlite_master").size(); };
+            PlainSqlite(file, hostTables);
+            context->SetDatabaseFilePath(file);
+            config->CacheSettings->SessionTTL = timeToLive;
+            Host& running = Start();
+            const auto new_corlen = [&] {
+                auto corlen = std::make_unique<Corlen>(running.language, running.logger);
+                corlen->Initialize(running.config, running.cache, "Default");
+                return corlen;
+            };
+
+            std::unique_ptr<Corlen> first = new_corlen();
+            const Rows expected = Query(*first, context, sql).rows;
+            EXPECT_THAT(expected, SizeIs(Gt(1U)));
+            const std::size_t before = objects();
+            end(first);
+
+            server.ClearLog();
+            const std::unique_ptr<Corlen> second = new_corlen();
+            std::optional<Answer> answer;
+            {
+                const FileHolder holder(file, std::chrono::milliseconds(300));
+                answer.emplace(Query(*second, context, sql));
+            }
+            EXPECT_TRUE(answer->success) << answer->message;
+            EXPECT_EQ(answer->rows, expected);
+            // Served from the cache while its entry lives. Else read again, and the expired table dropped.
+            EXPECT_EQ(server.Count("ExecuteMDX"), timeToLive == 0 ? 1U : 0U);
+            EXPECT_EQ(objects(), before);
+        }
     }
 }
 
