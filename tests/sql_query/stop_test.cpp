@@ -85,8 +85,9 @@ TEST_F(Stopping, ACachedTableOutlivesTheCorlenThatFilledIt) {
     EnableCache();
     const char* const sql = "SELECT Region, SUM(Units) FROM Sales GROUP BY Region";
     // So many that dropping a table takes SQLite more steps than come between two checks.
-    std::string hostTables;
+    std::string hostTables = "BEGIN;";
     for (int table = 0; table < 700; ++table) hostTables += "CREATE TABLE host_" + std::to_string(table) + " (x);";
+    hostTables += "COMMIT;";
 
     const std::pair<const char*, std::function<void(std::unique_ptr<Corlen>&)>> cases[] = {
         {"disposed", [](auto& first) { first->Dispose(); }},
