@@ -58,6 +58,34 @@ TEST_F(Stopping, AnAbortOrADisposalEndsARunningStatement) {
     }
 }
 
+// The pages come from the server after the first, which is written out at once.
+TEST_F(Stopping, AnAbortOrADisposalEndsAQueryThatReadsItsPages) {
+    config->ViewChunkSize = 5;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"abort", [&] { qor().Abort(); }},
+        {"disposal", [&] { qor().Dispose(); }},
+    };
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
+        Corlen& corlen = Start().corlen;
+        standin::Gate page = server.Hold(standin::Next("$skip="));
+        auto running = std::async(std::launch::async, [&] { return Query(corlen, context, "SELECT * FROM Sales"); });
+        ASSERT_TRUE(page.WaitFor());
+        const Clock::time_point stopped = Clock::now();
+        stop();
+        page.Release();
+        if (running.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "The query goes on after the stop.";
+            std::quick_exit(1);
+        }
+        const Answer answer = running.get();
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - stopped).count(), 1.0);
+        EXPECT_FALSE(answer.success);
+        EXPECT_EQ(answer.code, "ERR_ABORT");
+        EXPECT_THAT(Objects(), testing::IsEmpty());
+    }
+}
+
 /// Keeps every other connection out of the file for a while, as a host's own long write would.
 class FileHolder {
 public:
