@@ -20,26 +20,95 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kEndless =
     "SELECT Region, (SELECT COUNT(*) FROM Sales a, Sales b, Sales c, Sales d) AS n FROM Sales";
 
+/// Each row several megabytes, or one of nearly a gigabyte.
+constexpr const char* kLargeRows[] = {
+    "SELECT Region, REPEAT('x', 10000000) AS n FROM Sales LIMIT 50",
+    "SELECT Region, REPEAT('x', 900000000) AS n FROM Sales",
+};
+
+/// What a host keeps of a document too large to hold: how long it is, and its end, which tells how the query ended.
+struct DocumentEnd : OutputStream {
+    static constexpr std::size_t kKept = 4096;
+
+    void Write(const char* data, std::size_t size) override {
+        bytes += size;
+        if (size >= kKept) {
+            end.assign(data + size - kKept, kKept);
+        } else {
+            end.append(data, size);
+            if (end.size() > kKept) end.erase(0, end.size() - kKept);
+        }
+    }
+    void Flush() override {}
+
+    /// Empty for a success.
+    std::string Code() const {
+        const std::size_t at = end.find(R"("ErrorCode":")");
+        if (at == std::string::npos || end.find(R"("Success":true)") != std::string::npos) return "";
+        const std::size_t start = at + 13;
+        return end.substr(start, end.find('"', start) - start);
+    }
+
+    std::size_t bytes = 0;
+    std::string end;
+};
+
 class Stopping : public QueryFixture {
 protected:
     /// Stops the endless statement once the database is at work on it. Returns the answer, and the seconds that the
     /// call took after the stop.
     std::pair<Answer, double> Stopped(const std::function<void()>& stop) {
         Corlen& corlen = qor();
-        auto running = std::async(std::launch::async, [&] { return Query(corlen, context, kEndless); });
+        std::optional<Answer> answer;
+        const double seconds = run_and_stop([&] { answer.emplace(Query(corlen, context, kEndless)); },
+                                            std::chrono::milliseconds(500), stop);
+        return {std::move(*answer), seconds};
+    }
+
+    /// The same for a statement of large rows, a moment after it has started.
+    std::pair<DocumentEnd, double> StoppedLarge(const std::string& sql, const std::function<void()>& stop) {
+        Corlen& corlen = qor();
+        DocumentEnd document;
+        const double seconds = run_and_stop([&] { corlen.QorViewBySql(sql, document, *this, context); },
+                                            std::chrono::milliseconds(200), stop);
+        return {std::move(document), seconds};
+    }
+
+private:
+    double run_and_stop(const std::function<void()>& query, std::chrono::milliseconds into,
+                        const std::function<void()>& stop) {
+        auto running = std::async(std::launch::async, query);
         EXPECT_TRUE(server.WaitForRequests(1, "ExecuteMDX"));
         // Past the read, into the statement: the read itself has always stopped.
-        EXPECT_EQ(running.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+        EXPECT_EQ(running.wait_for(into), std::future_status::timeout);
         const Clock::time_point stopped = Clock::now();
         stop();
         if (running.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "The statement goes on after the stop.";
             std::quick_exit(1);
         }
-        Answer answer = running.get();
-        return {std::move(answer), std::chrono::duration<double>(Clock::now() - stopped).count()};
+        running.get();
+        return std::chrono::duration<double>(Clock::now() - stopped).count();
     }
 };
+
+TEST_F(Stopping, AnAbortOrADisposalEndsAStatementOfLargeRows) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"abort", [&] { qor().Abort(); }},
+        {"disposal", [&] { qor().Dispose(); }},
+    };
+    for (const char* sql : kLargeRows) {
+        for (const auto& [name, stop] : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + sql);
+            Start();
+            server.ClearLog();
+            const auto [document, seconds] = StoppedLarge(sql, stop);
+            EXPECT_LT(seconds, 1.0);
+            EXPECT_EQ(document.Code(), "ERR_ABORT");
+            EXPECT_THAT(Objects(), testing::IsEmpty());
+        }
+    }
+}
 
 TEST_F(Stopping, AnAbortOrADisposalEndsARunningStatement) {
     const std::pair<const char*, std::function<void()>> cases[] = {
@@ -170,6 +239,19 @@ TEST_F(Stopping, AShutdownEndsARunningStatement) {
         std::_Exit(seconds < 2.0 && !HasFailure() ? 0 : 1);
     };
     EXPECT_EXIT(shut_down(), ::testing::ExitedWithCode(0), "ERR_SHUTDOWN in [0-9.]+ s, clean");
+
+    for (const char* sql : kLargeRows) {
+        SCOPED_TRACE(sql);
+        const auto shut_down_large = [&] {
+            const auto [document, seconds] = StoppedLarge(sql, [] { Corlen::Shutdown(); });
+            const bool objectsLeft = !Objects().empty();
+            std::fprintf(stderr, "%s in %.3f s, %s", document.Code().c_str(), seconds,
+                         objectsLeft ? "objects left" : "clean");
+            std::filesystem::remove_all(folder.Path());
+            std::_Exit(seconds < 1.0 && !HasFailure() ? 0 : 1);
+        };
+        EXPECT_EXIT(shut_down_large(), ::testing::ExitedWithCode(0), "ERR_SHUTDOWN in [0-9.]+ s, clean");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "sql/database/sqlite_handle.h"
 
@@ -92,6 +93,10 @@ void Arguments::RequireRoom(std::size_t fixed, std::uint64_t count, std::size_t 
 
 void Arguments::ReportError(std::string_view code, std::string_view text) const {
     _handle.client.ReportError(code, text);
+}
+
+void Arguments::CheckStop() const {
+    if (!_handle.MayGoOn()) std::rethrow_exception(std::exchange(_handle.failure, nullptr));
 }
 
 void RegisterSqlFunctions(Handle& handle) {

@@ -43,6 +43,9 @@ public:
 
     [[noreturn]] void ReportError(std::string_view code, std::string_view text) const;
 
+    /// Raises what the statement's stop check raises, for a function whose work can take long.
+    void CheckStop() const;
+
 private:
     Handle& _handle;
     sqlite3_value** _values;

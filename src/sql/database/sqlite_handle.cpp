@@ -105,6 +105,11 @@ StatementPtr Handle::Compile(std::string_view sql) {
 
 bool Handle::Step(sqlite3_stmt* statement) {
     if (!statement) return false;
+    // A row can take SQLite fewer steps than come between two checks, and its caller much longer to write out.
+    if (!trusted && !MayGoOn()) {
+        sqlite3_reset(statement);
+        Fail();
+    }
 
     // SQLite compiles the statement again when the schema has changed, but gives up after a few times in a row.
     const int result = repeat_while(*this, SQLITE_SCHEMA, [&] {

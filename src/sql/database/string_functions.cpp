@@ -30,7 +30,11 @@ std::string repeated(Args args, std::string_view piece, std::int64_t count) {
     std::string text;
     text.reserve(size);
     text = piece;
-    while (text.size() < size) text.append(text, 0, size - text.size());
+    while (text.size() < size) {
+        // The last of these copies take a good part of a second for the longest text.
+        args.CheckStop();
+        text.append(text, 0, size - text.size());
+    }
     return text;
 }
 
