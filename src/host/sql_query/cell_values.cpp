@@ -165,6 +165,8 @@ bool is_continuation(char byte) {
 /// Appends a JSON string, a long one piece by piece with `stop` run before each: a text of a gigabyte takes seconds.
 void append_string(std::string& out, std::string_view text, const Utils::StopCheck& stop) {
     if (!stop || text.size() <= kLongestPiece) return AppendJsonString(out, text);
+    // Growing by copies would take as long as the pieces between two checks do not.
+    out.reserve(out.size() + text.size() + 2);
     out += '"';
     while (!text.empty()) {
         std::size_t size = std::min(text.size(), kLongestPiece);

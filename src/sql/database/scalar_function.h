@@ -19,8 +19,28 @@ struct TimestampText {
     std::string text;
 };
 
+/// A long text without a zero byte, in memory that SQLite takes over instead of copying: a copy of a gigabyte takes
+/// longer than a stop may wait.
+class LongText {
+public:
+    /// Room for `size` bytes and a zero after them.
+    explicit LongText(std::size_t size);
+    LongText(LongText&& other) noexcept;
+    LongText& operator=(LongText&&) = delete;
+    ~LongText();
+
+    char* data() { return _data; }
+    std::size_t size() const { return _size; }
+    /// For SQLite, which frees it.
+    char* release();
+
+private:
+    char* _data;
+    std::size_t _size;
+};
+
 using Null = std::monostate;
-using Result = std::variant<Null, std::int64_t, double, std::string, TimestampText>;
+using Result = std::variant<Null, std::int64_t, double, std::string, TimestampText, LongText>;
 
 /// The arguments of one call, counted from 0 and converted as SQLite does.
 class Arguments {
