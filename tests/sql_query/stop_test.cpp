@@ -155,6 +155,30 @@ TEST_F(Stopping, AnAbortOrADisposalEndsAQueryThatReadsItsPages) {
     }
 }
 
+// The cellset of a metadata read lives in the session of the Corlen that read it, which sends nothing once stopped.
+TEST_F(Stopping, AnotherCorlenCanForgetTheCellsetOfAStoppedOne) {
+    EnableCache();
+    const std::pair<const char*, std::function<void(Corlen&)>> cases[] = {
+        {"abort", [](Corlen& corlen) { corlen.Abort(); }},
+        {"disposal", [](Corlen& corlen) { corlen.Dispose(); }},
+    };
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
+        Host& running = Start();
+        Corlen other(running.language, running.logger);
+        other.Initialize(running.config, running.cache, "Default");
+        const Answer metadata = Query("[vexlink.metadata=true] SELECT * FROM Sales");
+        ASSERT_FALSE(metadata.cellsetId.empty()) << metadata.message;
+        stop(running.corlen);
+
+        server.ClearLog();
+        const Answer forgotten =
+            Query(other, context, "[vexlink.delete=true;vexlink.cellset_id=" + metadata.cellsetId + "]");
+        EXPECT_TRUE(forgotten.success) << forgotten.message;
+        EXPECT_THAT(server.Lines(), testing::IsEmpty());
+    }
+}
+
 /// Keeps every other connection out of the file for a while, as a host's own long write would.
 class FileHolder {
 public:
