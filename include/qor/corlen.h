@@ -49,8 +49,10 @@ public:
     /// Reads the batch sizes of SQL queries and subsets, and the separator of column names, again; they hold for the
     /// whole process. The connection stays as it is. Null throws `NullReferenceError`.
     void ReadConfig(const std::shared_ptr<Managed::ConfigNet>& Config);
-    /// Also runs on destruction. Calls in progress run to their end. Afterwards the operations on the connection and
-    /// the session do nothing or give empty results, and those on the server's objects throw `NullReferenceError`.
+    /// Also runs on destruction. Calls in progress end as after `Abort`, with "ERR_ABORT": also one that waits for the
+    /// server, and an SQL query that is reading its view or running its statement. Afterwards the operations on the
+    /// connection and the session do nothing or give empty results, and those on the server's objects throw
+    /// `NullReferenceError`.
     void Dispose();
 
     // The connection and the session.
@@ -70,9 +72,11 @@ public:
     /// Signs out, and forgets the user name: signing in again with a name and password needs `UpdateConnection` first.
     /// A sign-out that the server does not answer is not reported.
     void Disconnect();
-    /// Makes this object's running and later requests fail with "ERR_ABORT". It cannot be undone.
+    /// Makes this object's running and later requests fail with "ERR_ABORT", also one that waits for the server. It
+    /// cannot be undone.
     void Abort();
-    /// Makes the long-running work of every object in the process fail with "ERR_SHUTDOWN", for a host that is ending.
+    /// Makes the long-running work of every object in the process fail with "ERR_SHUTDOWN", for a host that is ending:
+    /// also the requests that wait for the server, and those that begin before the next Corlen is created.
     static void Shutdown();
     /// What the server says of itself, read the first time it is needed and then kept. Empty after `Dispose`. `Server`,
     /// which answers without a login, gives the name, the version and the ports; the other fields come from

@@ -33,7 +33,7 @@ std::optional<std::string> last_column(Utils::Connection& connection, const std:
 
 CachedTable::CachedTable(const Objects::DatabaseViewWriter& writer, const std::string& key,
                          const std::stop_token& hurry)
-    : _database(writer.DBClient()->HurriedBy(hurry)), _batchColumn(writer.BatchNumberField()) {
+    : _database(writer.DBClient()->Unstopped().HurriedBy(hurry)), _batchColumn(writer.BatchNumberField()) {
     Utils::Connection connection = _database.Open();
     for (int number = 1; !_name; ++number) {
         _name = claim_name(number == 1 ? key : key + "#" + std::to_string(number));

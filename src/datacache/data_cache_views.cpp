@@ -111,7 +111,8 @@ std::shared_ptr<const Objects::View> DataCache::GetViewMetadataCache(const std::
 bool DataCache::DeleteViewMetadataCache(const std::string& cellsetId) {
     // The entry goes when the host is done with the cellset, which the server would else keep until the session ends.
     const std::shared_ptr<const Objects::View> view = _views.RemoveMetadata(cellsetId);
-    if (view && view->API) view->API->CellsetDelete(cellsetId);
+    // A reader that was aborted or disposed of sends nothing more; its session's end frees the cellset then.
+    if (view && view->API && !view->API->IsAborted()) view->API->CellsetDelete(cellsetId);
     trace(here(), "Metadata for cellset ID [%s] deleted from cache.", cellsetId);
     return view != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 
 #include "foundation/names.h"
 
@@ -23,10 +24,14 @@ public:
     void Abort() { _abort = true; }
 
     /// Makes every object's next check fail, until a native facade is constructed.
-    static void Shutdown() { _shutdown = true; }
+    static void Shutdown();
 
     /// For the constructor of the native facade.
-    static void ClearShutdown() { _shutdown = false; }
+    static void ClearShutdown();
+
+    /// Stopped from Shutdown until the next ClearShutdown: for a wait that no check between steps can end, such as
+    /// that for a server which does not answer.
+    static std::stop_token ShutdownToken();
 
     /// Raises "ERR_SHUTDOWN" or "ERR_ABORT" when that flag is set. Cheap enough for inner loops.
     void check_abort(Section section) const {

@@ -102,7 +102,8 @@ void Corlen::ReadConfig(const std::shared_ptr<ConfigNet>& Config) {
 
 void Corlen::Dispose() {
     _state->disposed = true;
-    _state->facade.Exchange(nullptr);
+    // The calls in progress hold the facade, and would else wait for a server that may never answer.
+    if (const auto facade = _state->facade.Exchange(nullptr)) facade->Abort();
     _state->setup.Exchange(std::make_shared<State::Setup>());
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/json.h"
+#include "foundation/object_base.h"
 #include "foundation/strings.h"
 #include "odata/http.h"
 #include "odata/login.h"
@@ -87,7 +88,10 @@ public:
           _state(state),
           _reporter(reporter),
           _abort(abort),
-          _http(abort) {}
+          _shutdown(Objects::ObjectBase::ShutdownToken()),
+          _endAtAbort(_abort, End{_end}),
+          _endAtShutdown(_shutdown, End{_end}),
+          _http(_end.get_token()) {}
 
     Reply Run() {
         prepare();
@@ -165,6 +169,7 @@ private:
     }
 
     void check_abort(const Site& site, Section section) const {
+        if (_shutdown.stop_requested()) _reporter.Raise(site, section, "ERR_SHUTDOWN");
         if (_abort.stop_requested()) _reporter.Raise(site, section, "ERR_ABORT");
     }
 
@@ -221,7 +226,17 @@ private:
     const VerbTraits& _verb;
     const SessionState& _state;
     const Reporter& _reporter;
+    /// Ends the transfer, which may wait for ever on a server that accepts and never answers.
+    struct End {
+        std::stop_source& transfer;
+        void operator()() const noexcept { transfer.request_stop(); }
+    };
+
     const std::stop_token& _abort;
+    const std::stop_token _shutdown;
+    std::stop_source _end;
+    const std::stop_callback<End> _endAtAbort;
+    const std::stop_callback<End> _endAtShutdown;
     Http _http;
     Reply _reply;
 };

@@ -1,6 +1,9 @@
 using System;
+using System.Diagnostics;
 using System.Linq;
+using System.Reflection;
 using System.Threading;
+using System.Threading.Tasks;
 using QorObjects;
 using Vantrel.Qor;
 
@@ -78,5 +81,30 @@ static class LifetimeTests
         Check.Equal(false, disposed.Qor.IsConnected());
         Check.Equal(null, disposed.Config.GetQorConfig());
         Check.Throws<NullReferenceException>(() => disposed.Qor.GetView(Host.Helmets()));
+    }
+
+    // Each in a process of its own, whose call waits on a server that never answers when its Main returns.
+    public static void AHostExitsAfterAStopEvenWhileACallWaits()
+    {
+        foreach (string stop in new[] { "Dispose", "Shutdown" })
+        {
+            var start = new ProcessStartInfo(Process.GetCurrentProcess().MainModule.FileName,
+                                             "\"" + Assembly.GetExecutingAssembly().Location + "\" \"" +
+                                                 Runner.LanguageFolder + "\" SilentServer")
+            {
+                UseShellExecute = false,
+                RedirectStandardOutput = true,
+            };
+            start.EnvironmentVariables["QOR_STOP"] = stop;
+            using (Process child = Process.Start(start))
+            {
+                Task<string> output = child.StandardOutput.ReadToEndAsync();
+                bool exited = child.WaitForExit(30000);
+                if (!exited) child.Kill();
+                Check.That(exited, stop + ": the process exits after Main");
+                Check.Contains("ok      EndsWhileACallWaits", output.Result);
+                Check.Equal(0, child.ExitCode);
+            }
+        }
     }
 }

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 
@@ -131,6 +133,27 @@ TEST_F(Lifecycle, DisposedObjectsAreHarmless) {
     EXPECT_THAT(server.Lines(), IsEmpty());
 }
 
+/// What a call that waits for a server which never answers throws once `stop` runs, and the seconds it took after that.
+std::pair<std::string, double> stopped_while_waiting(standin::Server& server, const std::function<void()>& call,
+                                                     const std::function<void()>& stop) {
+    const standin::Gate silence = server.Hold(standin::Next());
+    auto waiting = std::async(std::launch::async, [&] { return HostErrorOf(call).ErrorCode; });
+    if (!silence.WaitFor()) return {"no request", 0};
+    const auto stopped = std::chrono::steady_clock::now();
+    stop();
+    if (waiting.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "The call goes on after the stop.";
+        std::quick_exit(1);
+    }
+    const std::string code = waiting.get();
+    return {code, std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count()};
+}
+
+const std::pair<const char*, std::function<void(Corlen&)>> kWaitingCalls[] = {
+    {"a request", [](Corlen& corlen) { corlen.TM1DimensionExists("Region"); }},
+    {"a view's data", [](Corlen& corlen) { corlen.GetNativeView("Sales", "By Continent", false); }},
+};
+
 TEST_F(Lifecycle, ACallInProgressOutlivesTheDisposalOfEverything) {
     config->CacheSettings->All = config->EnableLogging = true;
     config->LogFile = folder.Path("log.xml");
@@ -142,13 +165,55 @@ TEST_F(Lifecycle, ACallInProgressOutlivesTheDisposalOfEverything) {
     auto reading = std::async(std::launch::async, [&] { return running.corlen.GetView(defn); });
     ASSERT_TRUE(gate.WaitFor());
 
-    running.corlen.Dispose();
     running.cache->Dispose();
     running.logger->Dispose();
     running.config->Dispose();
     running.language->Dispose();
-    gate.Release();
+    gate.ReleaseOne();
     EXPECT_EQ(reading.get()->RowSet->RowCount, 4);
+
+    // The disposal of the Corlen itself ends its call, also one that the server has not answered yet.
+    const auto [code, seconds] = stopped_while_waiting(
+        server, [&] { running.corlen.TM1DimensionExists("Region"); }, [&] { running.corlen.Dispose(); });
+    EXPECT_EQ(code, "ERR_ABORT");
+    EXPECT_LT(seconds, 1.0);
+}
+
+TEST_F(Lifecycle, AnAbortOrADisposalEndsACallThatTheServerDoesNotAnswer) {
+    const std::pair<const char*, std::function<void(Corlen&)>> stops[] = {
+        {"abort", [](Corlen& corlen) { corlen.Abort(); }},
+        {"disposal", [](Corlen& corlen) { corlen.Dispose(); }},
+    };
+    for (const auto& [stopName, stop] : stops) {
+        for (const auto& [callName, call] : kWaitingCalls) {
+            SCOPED_TRACE(std::string(stopName) + " of " + callName);
+            Corlen& corlen = Start().corlen;
+            ASSERT_TRUE(corlen.IsConnected());
+            const auto [code, seconds] = stopped_while_waiting(
+                server, [&] { call(corlen); }, [&] { stop(corlen); });
+            EXPECT_EQ(code, "ERR_ABORT");
+            EXPECT_LT(seconds, 1.0);
+        }
+    }
+}
+
+// In a process of its own, because nothing lowers the flag again.
+TEST_F(Lifecycle, AShutdownEndsACallThatTheServerDoesNotAnswer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto shut_down = [&] {
+        for (const auto& [callName, call] : kWaitingCalls) {
+            // A new facade lowers the flag of the last shutdown.
+            Corlen& corlen = Start().corlen;
+            if (!corlen.IsConnected()) std::_Exit(2);
+            const auto [code, seconds] = stopped_while_waiting(
+                server, [&] { call(corlen); }, [] { Corlen::Shutdown(); });
+            std::fprintf(stderr, "%s: %s in %.3f s\n", callName, code.c_str(), seconds);
+            if (code != "ERR_SHUTDOWN" || seconds >= 1.0) std::_Exit(1);
+        }
+        std::filesystem::remove_all(folder.Path());
+        std::_Exit(HasFailure() ? 1 : 0);
+    };
+    EXPECT_EXIT(shut_down(), ::testing::ExitedWithCode(0), "view's data: ERR_SHUTDOWN in 0");
 }
 
 TEST_F(Lifecycle, AbortEndsThisObjectsWorkOnly) {

@@ -315,6 +315,27 @@ TEST_F(Document, NamesWhatTheHostLeftOut) {
     EXPECT_THAT(RowsOf("SELECT 1, 'a'"), ElementsAre("1|a"));
 }
 
+// A text of more than a megabyte is written out in pieces, which end where characters do.
+TEST_F(Document, ALongTextIsWrittenAndCheckedWhole) {
+    std::string long_text;
+    for (int unit = 0; unit < 400000; ++unit)
+        long_text +=
+            "\xC3\xA9"
+            "a";
+    const Answer whole = Query(
+        "SELECT REPEAT('\xC3\xA9"
+        "a', 400000) AS t FROM Sales LIMIT 1");
+    ASSERT_TRUE(whole.success) << whole.message;
+    EXPECT_EQ(whole.rows, Rows{long_text});
+
+    // The first byte of a character, alone at the end.
+    const Answer broken = Query(
+        "SELECT CONCAT(REPEAT('\xC3\xA9"
+        "a', 400000), SUBSTRING('\xC3\xA9', 1, 1)) AS t FROM Sales LIMIT 1");
+    EXPECT_FALSE(broken.success);
+    EXPECT_EQ(broken.message, "A text of the result is not valid UTF-8.");
+}
+
 TEST_F(Document, KeepsTheRowsBeforeALateFailure) {
     // Cutting the first character of Österreich in two makes a text that is not UTF-8.
     const Answer cut = Query("SELECT Units, LEFT(Region, 1) FROM Sales");

@@ -41,6 +41,8 @@ constexpr std::size_t kIntegerRoom = 20;
 constexpr std::size_t kCellRoom = sizeof kCellStart.run + std::max(Utils::kJsonNumberRoom, kIntegerRoom);
 /// The longest text that is laid out with the cells around it rather than on its own.
 constexpr std::size_t kShortText = 256;
+/// The longest part of a text that is checked and escaped without a look at the stop: a few milliseconds of work.
+constexpr std::size_t kLongestPiece = std::size_t{1} << 20;
 
 /// The bytes that stand for themselves in a JSON string, and need no check as UTF-8 either.
 constexpr auto kPlain = [] {
@@ -156,7 +158,30 @@ void append_real(std::string& out, double value, DataType type) {
     out += '"';
 }
 
-void append_text(std::string& out, std::string_view text, DataType type) {
+bool is_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+/// Appends a JSON string, a long one piece by piece with `stop` run before each: a text of a gigabyte takes seconds.
+void append_string(std::string& out, std::string_view text, const Utils::StopCheck& stop) {
+    if (!stop || text.size() <= kLongestPiece) return AppendJsonString(out, text);
+    // Growing by copies would take as long as the pieces between two checks do not.
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    while (!text.empty()) {
+        std::size_t size = std::min(text.size(), kLongestPiece);
+        // The pieces are UTF-8 exactly when the whole is: a character has at most three bytes after its first.
+        for (int back = 0; back < 3 && size < text.size() && is_continuation(text[size]); ++back) --size;
+        const std::string_view piece = text.substr(0, size);
+        stop();
+        if (valid_length(piece) < piece.size()) FailQuery("A text of the result is not valid UTF-8.");
+        Utils::AppendEscapedJson(out, piece);
+        text.remove_prefix(size);
+    }
+    out += '"';
+}
+
+void append_text(std::string& out, std::string_view text, DataType type, const Utils::StopCheck& stop) {
     // A text that is no number stays a text, as it was stored: a column's declared type does not make it one.
     if (type == DataType::Numeric && (text == kRuleError || Utils::ParseNumber(text))) {
         return append_number_of_text(out, text);
@@ -165,7 +190,7 @@ void append_text(std::string& out, std::string_view text, DataType type) {
     if ((type == DataType::Date || type == DataType::DateTime) && !text.empty()) {
         return append_date(out, date_of_text(std::string(text)));
     }
-    AppendJsonString(out, text);
+    append_string(out, text, stop);
 }
 
 }  // namespace
@@ -186,8 +211,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-CellWriter::CellWriter(std::vector<DataType> types)
+CellWriter::CellWriter(std::vector<DataType> types, Utils::StopCheck stop)
     : _types(std::move(types)),
+      _stop(std::move(stop)),
       _room(_types.size() * kCellRoom + kShortText + 3),
       _pending(std::make_unique<char[]>(_room)) {}
 
@@ -222,14 +248,14 @@ void CellWriter::AppendRow(std::string& out, const Utils::Statement& row) {
                 send();
             if (text.size() > kShortText || !copy_plain(text, end)) {
                 send();
-                AppendJsonString(out, text);
+                append_string(out, text, _stop);
             }
         } else {
             send();
             if (storage == StorageClass::Real) {
                 append_real(out, value.Double(), type);
             } else {
-                append_text(out, value.Text(), type);
+                append_text(out, value.Text(), type, _stop);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "foundation/names.h"
 #include "sql/database/connection.h"
+#include "sql/database/database_client.h"
 
 namespace Vantrel::Qor::Managed {
 
@@ -19,7 +20,8 @@ void AppendJsonString(std::string& out, std::string_view text);
 /// Lays out the cells of a statement's rows by the types of their columns, one {"Value":...} for each.
 class CellWriter {
 public:
-    explicit CellWriter(std::vector<DataType> types);
+    /// `stop`, which may be empty, is run between the pieces of a long text.
+    explicit CellWriter(std::vector<DataType> types, Utils::StopCheck stop = {});
 
     /// Appends the cells of the statement's current row, separated by commas. Fails the query for a text that is not
     /// UTF-8, and for a date that is none.
@@ -27,6 +29,7 @@ public:
 
 private:
     const std::vector<DataType> _types;
+    const Utils::StopCheck _stop;
     const std::size_t _room;
     /// Where the cells of a bounded length and short plain texts are laid out, until another text or the row's end
     /// sends them on.

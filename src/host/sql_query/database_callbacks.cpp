@@ -54,7 +54,7 @@ void DatabaseCallbacks::process_database(ResultStream& stream, const ViewRequest
     const std::size_t columns = rows.ColumnCount() - (writer.ViewHasBatchNumber() ? 1 : 0);
     if (!types.empty() && columns != types.size())
         FailQuery("The result does not have the columns that were announced.");
-    stream.WriteRows(rows, types);
+    stream.WriteRows(rows, types, context.Stop);
 }
 
 void DatabaseCallbacks::process_json(ResultStream& stream, const ViewRequestContext& context,

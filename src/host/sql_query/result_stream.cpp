@@ -47,8 +47,8 @@ void ResultStream::WriteHead(std::string_view cube, std::string_view view, const
     send();
 }
 
-void ResultStream::WriteRows(Utils::Statement& rows, const std::vector<DataType>& types) {
-    CellWriter cells(types);
+void ResultStream::WriteRows(Utils::Statement& rows, const std::vector<DataType>& types, const Utils::StopCheck& stop) {
+    CellWriter cells(types, stop);
     while (rows.Next()) {
         start_row();
         cells.AppendRow(_buffer, rows);

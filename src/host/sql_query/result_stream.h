@@ -11,6 +11,7 @@
 #include "host/sql_query/result_columns.h"
 #include "qor/callbacks.h"
 #include "sql/database/connection.h"
+#include "sql/database/database_client.h"
 
 namespace Vantrel::Qor::Managed {
 
@@ -25,8 +26,9 @@ public:
 
     void WriteHead(std::string_view cube, std::string_view view, const std::vector<ResultColumn>& columns);
 
-    /// Writes the statement's rows, one cell for each type, and hands them to the host.
-    void WriteRows(Utils::Statement& rows, const std::vector<DataType>& types);
+    /// Writes the statement's rows, one cell for each type, and hands them to the host. `stop`, which may be empty, is
+    /// also run while a long text is written out.
+    void WriteRows(Utils::Statement& rows, const std::vector<DataType>& types, const Utils::StopCheck& stop = {});
     /// Rows that are JSON already, separated by commas.
     void WriteRows(std::string_view rows);
     /// One row that holds the expressions' own texts; nothing is evaluated.

@@ -29,6 +29,7 @@ struct DatabaseClient::Pool {
         const std::shared_ptr<Pool> pool = kept.lock();
         if (!pool || !is_as_new(*handle)) return;
         handle->saw_drop = handle->drops_nothing = false;
+        handle->SetStop({});
         try {
             const std::lock_guard lock(pool->mutex);
             pool->idle.push_back(std::move(handle));
@@ -80,11 +81,11 @@ Connection DatabaseClient::Open() const {
             _pool->idle.pop_back();
         }
     }
-    if (!handle) {
+    if (handle) {
+        handle->SetStop(_stop);
+    } else {
         // The connection's own client holds no pool, so that the pool does not keep itself.
-        DatabaseClient own = *this;
-        own._pool = nullptr;
-        handle = std::make_unique<Sqlite::Handle>(std::move(own));
+        handle = std::make_unique<Sqlite::Handle>(*this);
     }
     return Connection(std::shared_ptr<Sqlite::Handle>(
         handle.release(), [pool = std::weak_ptr<Pool>(_pool)](Sqlite::Handle* used) { Pool::GiveBack(pool, used); }));

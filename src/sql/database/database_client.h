@@ -41,8 +41,16 @@ public:
     /// A client of the same file on whose connections every statement, lock wait and function call ends with what
     /// `stop` raises, moments after it first raises it. An empty check stops nothing; clean-up should go through such a
     /// client.
+    ///
+    /// The check belongs to the work that it stops, and may refer to what ends with that work. Only this client, its
+    /// plain copies and the copies that HurriedBy and Pooled make of it carry it, and its connections only while they
+    /// are in use: a pooled connection that waits for its next owner has none.
     DatabaseClient StoppedBy(StopCheck stop) const;
     const StopCheck& Stop() const { return _stop; }
+
+    /// A client of the same file with neither a stop check nor a pool, for what outlives the work of this one, such as
+    /// a cached table. It stays hurried as this one is.
+    DatabaseClient Unstopped() const { return StoppedBy({}); }
 
     /// A client of the same file whose copies keep the connections that they let go of, for the next Open of any of
     /// them, instead of closing them: a new connection reads the whole schema again. Each connection still has one

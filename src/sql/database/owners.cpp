@@ -170,6 +170,8 @@ bool holds_own_objects(Sqlite::Handle& handle) {
     sqlite3_busy_handler(handle.db.get(), nullptr, nullptr);
     sqlite3_progress_handler(handle.db.get(), 0, nullptr, nullptr);
     sqlite3_set_authorizer(handle.db.get(), nullptr, nullptr);
+    // Nor may a query's stop check keep the lease from going: this look belongs to the library.
+    handle.trusted = true;
     try {
         const Sqlite::StatementPtr objects =
             handle.Compile("SELECT name FROM sqlite_master WHERE type IN ('view', 'table')");

@@ -1,7 +1,9 @@
 #include "sql/database/scalar_function.h"
 
+#include <climits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "sql/database/sqlite_handle.h"
 
@@ -26,6 +28,12 @@ struct SetResult {
     void operator()(const std::string& text) const {
         sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    void operator()(LongText& text) const {
+        // Ending in a zero, the text needs no copy for that either when it is read.
+        text.data()[text.size()] = '\0';
+        if (text.size() > INT_MAX) return sqlite3_result_error_toobig(context);
+        sqlite3_result_text(context, text.release(), -1, sqlite3_free);
+    }
     void operator()(const TimestampText& timestamp) const {
         (*this)(timestamp.text);
         sqlite3_result_subtype(context, kTimestampSubtype);
@@ -44,7 +52,8 @@ void dispatch(sqlite3_context* context, int, sqlite3_value** values) noexcept {
     // Some calls, such as REPEAT, take longer than many steps of SQLite do.
     if (!registration.handle->MayGoOn()) return sqlite3_result_error(context, "interrupted", -1);
     try {
-        std::visit(SetResult{context}, evaluate(*registration.function, Arguments(*registration.handle, values)));
+        Result result = evaluate(*registration.function, Arguments(*registration.handle, values));
+        std::visit(SetResult{context}, result);
     } catch (const std::exception& exception) {
         sqlite3_result_error(context, exception.what(), -1);
     } catch (...) {
@@ -54,6 +63,20 @@ void dispatch(sqlite3_context* context, int, sqlite3_value** values) noexcept {
 }
 
 }  // namespace
+
+LongText::LongText(std::size_t size) : _data(static_cast<char*>(sqlite3_malloc64(size + 1))), _size(size) {
+    if (!_data) throw std::bad_alloc();
+}
+
+LongText::LongText(LongText&& other) noexcept : _data(std::exchange(other._data, nullptr)), _size(other._size) {}
+
+LongText::~LongText() {
+    sqlite3_free(_data);
+}
+
+char* LongText::release() {
+    return std::exchange(_data, nullptr);
+}
 
 bool Arguments::IsNull(int index) const {
     return sqlite3_value_type(_values[index]) == SQLITE_NULL;
@@ -92,6 +115,10 @@ void Arguments::RequireRoom(std::size_t fixed, std::uint64_t count, std::size_t 
 
 void Arguments::ReportError(std::string_view code, std::string_view text) const {
     _handle.client.ReportError(code, text);
+}
+
+void Arguments::CheckStop() const {
+    if (!_handle.MayGoOn()) std::rethrow_exception(std::exchange(_handle.failure, nullptr));
 }
 
 void RegisterSqlFunctions(Handle& handle) {

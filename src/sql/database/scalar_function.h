@@ -19,8 +19,28 @@ struct TimestampText {
     std::string text;
 };
 
+/// A long text without a zero byte, in memory that SQLite takes over instead of copying: a copy of a gigabyte takes
+/// longer than a stop may wait.
+class LongText {
+public:
+    /// Room for `size` bytes and a zero after them.
+    explicit LongText(std::size_t size);
+    LongText(LongText&& other) noexcept;
+    LongText& operator=(LongText&&) = delete;
+    ~LongText();
+
+    char* data() { return _data; }
+    std::size_t size() const { return _size; }
+    /// For SQLite, which frees it.
+    char* release();
+
+private:
+    char* _data;
+    std::size_t _size;
+};
+
 using Null = std::monostate;
-using Result = std::variant<Null, std::int64_t, double, std::string, TimestampText>;
+using Result = std::variant<Null, std::int64_t, double, std::string, TimestampText, LongText>;
 
 /// The arguments of one call, counted from 0 and converted as SQLite does.
 class Arguments {
@@ -42,6 +62,9 @@ public:
     void RequireRoom(std::size_t fixed, std::uint64_t count, std::size_t each) const;
 
     [[noreturn]] void ReportError(std::string_view code, std::string_view text) const;
+
+    /// Raises what the statement's stop check raises, for a function whose work can take long.
+    void CheckStop() const;
 
 private:
     Handle& _handle;

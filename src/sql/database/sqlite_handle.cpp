@@ -56,10 +56,10 @@ void configure(Handle& handle) {
     sqlite3* db = handle.db.get();
 
     // First, because every later step may meet a lock.
-    const bool stoppable = static_cast<bool>(handle.client.Stop());
+    const bool stoppable = static_cast<bool>(handle.stop);
     handle.Check(handle.client.Hurry().stop_possible() || stoppable ? sqlite3_busy_handler(db, wait_for_lock, &handle)
                                                                     : sqlite3_busy_timeout(db, kBusyTimeoutMs));
-    if (stoppable) sqlite3_progress_handler(db, kStepsBetweenStopChecks, check_stop, &handle);
+    handle.SetStop(std::move(handle.stop));
 
     // A misspelt column must be an error, not a text that sums to zero.
     handle.Check(sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
@@ -77,7 +77,7 @@ void configure(Handle& handle) {
 
 }  // namespace
 
-Handle::Handle(DatabaseClient owner) : client(std::move(owner)) {
+Handle::Handle(const DatabaseClient& owner) : client(owner.Unstopped()), stop(owner.Stop()) {
     // A connection and its statements belong to one thread at a time, so SQLite need not lock it for every call: that
     // took a tenth of the time that reading a table back cost.
     constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -109,6 +109,11 @@ StatementPtr Handle::Compile(std::string_view sql) {
 
 bool Handle::Step(sqlite3_stmt* statement) {
     if (!statement) return false;
+    // A row can take SQLite fewer steps than come between two checks, and its caller much longer to write out.
+    if (!trusted && !MayGoOn()) {
+        sqlite3_reset(statement);
+        Fail();
+    }
 
     // SQLite compiles the statement again when the schema has changed, but gives up after a few times in a row.
     const int result = repeat_while(*this, SQLITE_SCHEMA, [&] {
@@ -131,10 +136,15 @@ int Handle::TryRun(const char* sql) noexcept {
     return result;
 }
 
+void Handle::SetStop(StopCheck check) {
+    stop = std::move(check);
+    sqlite3_progress_handler(db.get(), stop ? kStepsBetweenStopChecks : 0, stop ? check_stop : nullptr, this);
+}
+
 bool Handle::MayGoOn() noexcept {
-    if (!client.Stop()) return true;
+    if (!stop) return true;
     try {
-        client.Stop()();
+        stop();
         return true;
     } catch (...) {
         failure = std::current_exception();

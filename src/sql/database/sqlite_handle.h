@@ -33,7 +33,8 @@ struct Handle {
         const Function* function;
     };
 
-    explicit Handle(DatabaseClient owner);
+    /// The owner's stop check becomes the connection's; the client that it keeps has none.
+    explicit Handle(const DatabaseClient& owner);
     ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -52,10 +53,15 @@ struct Handle {
     /// Raises what a function left in `failure`, else `missing`, else the connection's last error.
     [[noreturn]] void Fail(int line = __builtin_LINE());
 
-    /// Runs the client's stop check; false, with the record in `failure`, when the work is to end.
+    /// Runs the stop check; false, with the record in `failure`, when the work is to end.
     bool MayGoOn() noexcept;
 
+    /// For the owner of the moment: a pooled connection is handed to each with its check, and parked without one.
+    void SetStop(StopCheck check);
+
     const DatabaseClient client;
+    /// The check of the work that uses the connection now; empty when there is none.
+    StopCheck stop;
     std::vector<Registration> registrations;
     /// When the current wait for a lock began.
     std::int64_t busy_since = 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "foundation/numbers.h"
@@ -23,14 +25,19 @@ std::int64_t position_of(std::string_view part, std::string_view text, std::int6
     return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
 }
 
-std::string repeated(Args args, std::string_view piece, std::int64_t count) {
-    if (count <= 0 || piece.empty()) return {};
+/// The piece holds no zero byte, since a text argument ends at the first.
+Result repeated(Args args, std::string_view piece, std::int64_t count) {
+    if (count <= 0 || piece.empty()) return std::string();
     args.RequireRoom(0, static_cast<std::uint64_t>(count), piece.size());
-    const std::size_t size = piece.size() * static_cast<std::size_t>(count);
-    std::string text;
-    text.reserve(size);
-    text = piece;
-    while (text.size() < size) text.append(text, 0, size - text.size());
+    LongText text(piece.size() * static_cast<std::size_t>(count));
+    std::memcpy(text.data(), piece.data(), piece.size());
+    for (std::size_t done = piece.size(); done < text.size();) {
+        // The last of these copies take a good part of a second for the longest text.
+        args.CheckStop();
+        const std::size_t more = std::min(done, text.size() - done);
+        std::memcpy(text.data() + done, text.data(), more);
+        done += more;
+    }
     return text;
 }
 
