@@ -148,14 +148,13 @@ static class DotnetRoads
         return clock.Elapsed.TotalSeconds;
     }
 
+    /// <summary>As a host writes it, reading a row's lists anew for each member and cell.</summary>
     static void Copy(QorRow row, out string[] names, out decimal[] values)
     {
-        QorRowDimensions members = row.RowDimensions;
-        names = new string[members.Count];
-        for (int i = 0; i < names.Length; ++i) names[i] = members[i].Name;
-        QorColumns cells = row.Columns;
-        values = new decimal[cells.Count];
-        for (int c = 0; c < values.Length; ++c) values[c] = (decimal)cells[c].Value;
+        names = new string[row.RowDimensions.Count];
+        for (int i = 0; i < row.RowDimensions.Count; ++i) names[i] = row.RowDimensions[i].Name;
+        values = new decimal[row.Columns.Count];
+        for (int c = 0; c < row.Columns.Count; ++c) values[c] = (decimal)row.Columns[c].Value;
     }
 
     static Table Copy(QorRow row)
