@@ -2,12 +2,28 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Linq;
+using System.Threading;
 
 namespace Vantrel.Qor.Interop
 {
     /// <summary>Base of the library's lists. It is the native list itself: a change shows in its owner.</summary>
     public abstract class NativeList<T> : NativeObject, IList<T>, IReadOnlyList<T>
     {
+        /// <summary>A count, and what Bridge.Changes was when it was read.</summary>
+        sealed class Counted
+        {
+            internal readonly int Count;
+            internal readonly long Changes;
+
+            internal Counted(int count, long changes)
+            {
+                Count = count;
+                Changes = changes;
+            }
+        }
+
+        Counted counted;
+
         internal NativeList(IntPtr handle, bool owned) : base(handle, owned) {}
 
         internal abstract int NativeCount();
@@ -19,7 +35,15 @@ namespace Vantrel.Qor.Interop
         /// <summary>The number of items.</summary>
         public int Count
         {
-            get { return NativeCount(); }
+            get
+            {
+                long changes = Bridge.Changes;
+                Counted last = Volatile.Read(ref counted);
+                if (last != null && last.Changes == changes) return last.Count;
+                int count = NativeCount();
+                Volatile.Write(ref counted, new Counted(count, changes));
+                return count;
+            }
         }
 
         bool ICollection<T>.IsReadOnly

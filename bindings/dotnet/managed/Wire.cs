@@ -29,9 +29,11 @@ namespace Vantrel.Qor.Interop
             return Pack(text, Encoding.UTF8);
         }
 
-        internal static string ToString(IntPtr text)
+        internal static unsafe string ToString(IntPtr text)
         {
-            return text == IntPtr.Zero ? null : Encoding.UTF8.GetString(ToBytes(text));
+            if (text == IntPtr.Zero) return null;
+            var bytes = (sbyte*)text;
+            return new string(bytes + sizeof(int), 0, *(int*)bytes, Encoding.UTF8);
         }
 
         internal static byte[] FromByteString(string bytes)
@@ -79,8 +81,28 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        internal static object ToBoxed(IntPtr boxed)
+        internal static unsafe object ToBoxed(IntPtr boxed)
         {
+            if (boxed == IntPtr.Zero) return null;
+            // A value other than a text comes as a number: see native/crossing.cpp.
+            byte* bytes = (byte*)boxed + sizeof(int);
+            if (*bytes >= 'A')
+            {
+                long number = *(long*)(bytes + 1);
+                switch ((BoxedType)(*bytes - 'A'))
+                {
+                    case BoxedType.Boolean: return number != 0;
+                    case BoxedType.Int32: return (int)number;
+                    case BoxedType.Int64: return number;
+                    case BoxedType.UInt32: return (uint)number;
+                    case BoxedType.UInt64: return (ulong)number;
+                    case BoxedType.Double: return BitConverter.Int64BitsToDouble(number);
+                    case BoxedType.Decimal:
+                        ulong digits = (ulong)Math.Abs(number);
+                        return new decimal((int)digits, (int)(digits >> 32), 0, number < 0, bytes[1 + sizeof(long)]);
+                    default: throw new InvalidCastException("A value of an unknown type has come from the library.");
+                }
+            }
             string text = ToString(boxed);
             if (text == null) return null;
             string content = text.Substring(1);
@@ -140,7 +162,8 @@ namespace Vantrel.Qor.Interop
         internal static T ToObject<T>(IntPtr handle) where T : NativeObject
         {
             if (handle == IntPtr.Zero) return null;
-            IntPtr name = Declared<T>.IsQorBase ? Bridge.qor_class_name(handle) : IntPtr.Zero;
+            // The first field of native/crossing.h's Handle.
+            IntPtr name = Declared<T>.IsQorBase ? Marshal.ReadIntPtr(handle) : IntPtr.Zero;
             if (name == IntPtr.Zero) return (T)Declared<T>.Constructor(handle);
             NativeObject obj = ConstructorsByName.GetOrAdd(
                 name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true)))(handle);
