@@ -18,8 +18,8 @@ namespace {
 
 /// Runs DotnetRoads.exe once, in a process of its own, and takes the sample that it prints.
 Sample dotnet_road(const Setting& setting, const char* road) {
-    std::vector<std::string> arguments = {QOR_MONO,          QOR_DOTNET_DIR "/DotnetRoads.exe", QOR_SOURCE_DIR "/lang/",
-                                          setting.url,       std::to_string(setting.model.size), road};
+    std::vector<std::string> arguments = {QOR_MONO,    QOR_DOTNET_DIR "/DotnetRoads.exe",  QOR_SOURCE_DIR "/lang/",
+                                          setting.url, std::to_string(setting.model.size), road};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -27,14 +27,10 @@ struct Case {
 };
 
 const std::vector<Case> kOverFloor = {
-    {"view_native", ViewNative},
-    {"view_host", ViewHost},
-    {"sql_cold", SqlCold},
+    {"view_native", ViewNative}, {"view_host", ViewHost},     {"sql_cold", SqlCold},
     {"sql_cached", SqlCached},
 #ifdef QOR_DOTNET_DIR
-    {"dotnet_read", DotnetRead},
-    {"dotnet_walk", DotnetWalk},
-    {"dotnet_native_walk", DotnetNativeWalk},
+    {"dotnet_read", DotnetRead}, {"dotnet_walk", DotnetWalk}, {"dotnet_native_walk", DotnetNativeWalk},
     {"dotnet_sql", DotnetSql},
 #endif
 };

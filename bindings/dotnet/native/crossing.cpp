@@ -191,9 +191,9 @@ Text Encode(const NullableString& value) {
 }
 
 // A text is its type's digit, then its bytes. Any other value is its type's letter ('A' for Null, and so on), then a
-// number of eight bytes: a boolean 0 or 1, an integer itself, a double its bits; a decimal is the integer of its digits,
-// then one byte for the number of them after the point. A decimal whose digits do not fit, or one with more than 28
-// after the point, or a negative zero, goes as the type's digit and its text, as .NET's parse takes it.
+// number of eight bytes: a boolean 0 or 1, an integer itself, a double its bits; a decimal is the integer of its
+// digits, then one byte for the number of them after the point. A decimal whose digits do not fit, or one with more
+// than 28 after the point, or a negative zero, goes as the type's digit and its text, as .NET's parse takes it.
 Text Encode(const BoxedValue& value) {
     if (value.IsNull()) return nullptr;
     const auto type = static_cast<int>(value.Type());
