@@ -165,16 +165,38 @@ namespace Vantrel.Qor.Interop
             // The first field of native/crossing.h's Handle.
             IntPtr name = Declared<T>.IsQorBase ? Marshal.ReadIntPtr(handle) : IntPtr.Zero;
             if (name == IntPtr.Zero) return (T)Declared<T>.Constructor(handle);
-            NativeObject obj = ConstructorsByName.GetOrAdd(
-                name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true)))(handle);
+            // Most objects of a list or a property are of one class: the last one's constructor saves a look-up.
+            Made last = Declared<T>.Last;
+            if (last == null || last.Name != name)
+            {
+                last = new Made(name, ConstructorsByName.GetOrAdd(
+                    name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true))));
+                Declared<T>.Last = last;
+            }
+            NativeObject obj = last.Constructor(handle);
             MemoryPacing.Notice(obj);
             return (T)obj;
+        }
+
+        /// <summary>A registered class's name, as native code gives it, and its constructor.</summary>
+        sealed class Made
+        {
+            internal readonly IntPtr Name;
+            internal readonly Func<IntPtr, NativeObject> Constructor;
+
+            internal Made(IntPtr name, Func<IntPtr, NativeObject> constructor)
+            {
+                Name = name;
+                Constructor = constructor;
+            }
         }
 
         static class Declared<T>
         {
             internal static readonly bool IsQorBase = typeof(QorBase).IsAssignableFrom(typeof(T));
             internal static readonly Func<IntPtr, NativeObject> Constructor = ConstructorOf(typeof(T));
+            // Threads may replace it with one another's; each is right.
+            internal static Made Last;
         }
 
         static Func<IntPtr, NativeObject> ConstructorOf(Type type)

@@ -1,5 +1,6 @@
 #include "native/crossing.h"
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -197,11 +198,15 @@ Text Encode(const NullableString& value) {
 Text Encode(const BoxedValue& value) {
     if (value.IsNull()) return nullptr;
     const auto type = static_cast<int>(value.Type());
-    const auto number = [&](long long bits, std::optional<std::uint8_t> scale = {}) {
-        std::string bytes(1, static_cast<char>('A' + type));
-        bytes.append(reinterpret_cast<const char*>(&bits), sizeof bits);
-        if (scale) bytes += static_cast<char>(*scale);
-        return Encode(bytes);
+    const auto number = [&](long long bits, std::optional<std::uint8_t> scale = {}) -> Text {
+        // Its own room, which a text's does not disturb: a number needs no allocation.
+        thread_local std::array<char, sizeof(std::int32_t) + 2 + sizeof bits> packed;
+        const std::int32_t size = 1 + sizeof bits + (scale ? 1 : 0);
+        std::memcpy(packed.data(), &size, sizeof size);
+        packed[sizeof size] = static_cast<char>('A' + type);
+        std::memcpy(packed.data() + sizeof size + 1, &bits, sizeof bits);
+        packed[sizeof size + 1 + sizeof bits] = static_cast<char>(scale.value_or(0));
+        return packed.data();
     };
     switch (value.Type()) {
         case BoxedType::String: break;
