@@ -232,7 +232,7 @@ static class DotnetRoads
         {
             ulong mixed = ((ulong)row * 100003 + (ulong)column + 1) * 0x9E3779B97F4A7C15;
             mixed = (mixed ^ (mixed >> 31)) * 0xBF58476D1CE4E5B9;
-            return (1 + (mixed >> 20) % 9999999) / 100m;
+            return new decimal((int)(1 + (mixed >> 20) % 9999999), 0, 0, false, 2);
         }
     }
 
