@@ -92,10 +92,10 @@ template <class T> class vector {};
 %typemap(csvarout, excode=SWIGEXCODE2) const std::shared_ptr<CPP > & %{
     get {
       long changes;
-      CS kept = KeptProperty<CS>(out changes);
+      CS kept = KeptProperty<CS>("$imfuncname", out changes);
       if (!ReferenceEquals(kept, null)) return kept;
       var wire = $imcall;$excode
-      return KeepProperty<CS>(wire, changes);
+      return KeepProperty<CS>("$imfuncname", wire, changes);
     } %}
 %enddef
 

@@ -1,5 +1,4 @@
 using System;
-using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Runtime.Serialization;
 using System.Threading;
@@ -57,10 +56,11 @@ namespace Vantrel.Qor.Interop
         // A property of an object or a list gives the same instance for as long as it holds the same native object: a
         // host that reads `row.Columns[c]` for each cell makes one instance of the list, not one for each cell. Until
         // something may have changed a native object (Bridge.Changes), reading the property again does not even call
-        // native code; after, it asks for the property and keeps the instance if the object is the same.
+        // native code; after, it asks for the property and keeps the instance if the object is the same. `property`
+        // is the name of the property's native getter, which tells it from one of the same name in another class.
 
         /// <summary>What the property gave, if nothing may have changed since; else null. Sets what the count is.</summary>
-        internal T KeptProperty<T>(out long changes, [CallerMemberName] string property = null) where T : NativeObject
+        internal T KeptProperty<T>(string property, out long changes) where T : NativeObject
         {
             changes = Bridge.Changes;
             for (Kept entry = Volatile.Read(ref kept); entry != null; entry = entry.Next)
@@ -71,8 +71,7 @@ namespace Vantrel.Qor.Interop
         }
 
         /// <summary>Takes over the handle that the property has given, which is null or a new share of its object.</summary>
-        internal T KeepProperty<T>(IntPtr given, long changes, [CallerMemberName] string property = null)
-            where T : NativeObject
+        internal T KeepProperty<T>(string property, IntPtr given, long changes) where T : NativeObject
         {
             if (given == IntPtr.Zero) return null;
             IntPtr address = Bridge.qor_address_of(given);
