@@ -77,8 +77,6 @@ namespace Vantrel.Qor.Interop
         [DllImport(Library)] static extern void qor_connect_failures(Raise raise);
         [DllImport(Library)] static extern void qor_connect_callbacks(Invoke invoke);
         [DllImport(Library)] internal static extern void qor_release(IntPtr handle);
-        [DllImport(Library)] internal static extern IntPtr qor_address(HandleRef handle);
-        [DllImport(Library, EntryPoint = "qor_address")] internal static extern IntPtr qor_address_of(IntPtr handle);
         [DllImport(Library)] static extern unsafe long* qor_changes();
         [DllImport(Library)] internal static extern void qor_reply_object(IntPtr reply, HandleRef handle);
         [DllImport(Library)] internal static extern void qor_reply_failure(IntPtr reply, int number, byte[] message);

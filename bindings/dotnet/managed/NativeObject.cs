@@ -74,7 +74,7 @@ namespace Vantrel.Qor.Interop
         internal T KeepProperty<T>(string property, IntPtr given, long changes) where T : NativeObject
         {
             if (given == IntPtr.Zero) return null;
-            IntPtr address = Bridge.qor_address_of(given);
+            IntPtr address = Wire.AddressOf(given);
             Kept first = Volatile.Read(ref kept);
             NativeObject value = null;
             for (Kept entry = first; entry != null && value == null; entry = entry.Next)
@@ -102,6 +102,17 @@ namespace Vantrel.Qor.Interop
                                         : new Kept(entries.Property, entries.Address, entries.Changes, entries.Value, rest);
         }
 
+        IntPtr Address
+        {
+            get
+            {
+                IntPtr address = handle == IntPtr.Zero ? IntPtr.Zero : Wire.AddressOf(handle);
+                // Until the address has been read, the finalizer must not release the handle.
+                GC.KeepAlive(this);
+                return address;
+            }
+        }
+
         internal virtual NativeObject DeepCopy()
         {
             throw new SerializationException(GetType() + " cannot be copied.");
@@ -111,14 +122,13 @@ namespace Vantrel.Qor.Interop
         public override bool Equals(object other)
         {
             var native = other as NativeObject;
-            return !ReferenceEquals(native, null) &&
-                   Bridge.qor_address(swigCPtr) == Bridge.qor_address(native.swigCPtr);
+            return !ReferenceEquals(native, null) && Address == native.Address;
         }
 
         /// <summary>The same for every handle on one native object.</summary>
         public override int GetHashCode()
         {
-            return Bridge.qor_address(swigCPtr).GetHashCode();
+            return Address.GetHashCode();
         }
 
         /// <summary>Whether both are null, or handles on the same native object.</summary>

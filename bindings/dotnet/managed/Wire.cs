@@ -158,6 +158,12 @@ namespace Vantrel.Qor.Interop
             return ReferenceEquals(obj, null) ? default(HandleRef) : obj.swigCPtr;
         }
 
+        /// <summary>The address of a handle's object, the second field of native/crossing.h's Handle.</summary>
+        internal static IntPtr AddressOf(IntPtr handle)
+        {
+            return Marshal.ReadIntPtr(handle, IntPtr.Size);
+        }
+
         /// <summary>Takes over a handle. The result is of the native object's run-time class.</summary>
         internal static T ToObject<T>(IntPtr handle) where T : NativeObject
         {

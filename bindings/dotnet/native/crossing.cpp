@@ -45,6 +45,8 @@ std::unordered_map<std::type_index, const char*>& classes() {
 // Managed code reads it through the pointer that qor_changes gives.
 std::atomic<long long> g_changes{0};
 static_assert(std::atomic<long long>::is_always_lock_free && sizeof(g_changes) == sizeof(long long));
+// The layout that managed/Wire.cs reads.
+static_assert(offsetof(Handle, class_name) == 0 && offsetof(Handle, address) == sizeof(void*));
 
 std::string_view unpack(Text wire) {
     if (!wire) return {};
@@ -236,10 +238,6 @@ QOR_API void qor_connect_failures(Raise raise) {
 
 QOR_API void qor_release(Handle* handle) {
     delete handle;
-}
-
-QOR_API void* qor_address(const Handle* handle) {
-    return handle ? handle->get() : nullptr;
 }
 
 QOR_API std::atomic<long long>* qor_changes() {

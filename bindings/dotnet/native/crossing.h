@@ -18,9 +18,11 @@ namespace Vantrel::Qor::Interop {
 
 /// What a .NET object owns: one share of a native object. It points at the `QorBase` of an object that has one.
 struct Handle {
-    /// The .NET class of a `QorBase` whose run-time class is registered, else null. Managed code reads it here, first,
-    /// so that making an object of the right class takes no call.
+    /// The .NET class of a `QorBase` whose run-time class is registered, else null. Managed code reads it and the
+    /// address here, without a call: they come first, in this order.
     const char* class_name = nullptr;
+    /// As `share.get()`, which tells the handles on one object.
+    const void* address = nullptr;
     std::shared_ptr<void> share;
 
     void* get() const { return share.get(); }
@@ -118,7 +120,8 @@ void* Encode(const std::shared_ptr<T>& value) {
     if (!value) return nullptr;
     const char* name = nullptr;
     if constexpr (std::is_base_of_v<QorObjects::QorBase, T>) name = ClassName(*value);
-    return new Handle{name, std::shared_ptr<void>(value, static_cast<Root<T>*>(value.get()))};
+    auto* root = static_cast<Root<T>*>(value.get());
+    return new Handle{name, root, std::shared_ptr<void>(value, root)};
 }
 
 /// Takes over an object that has just been constructed.
