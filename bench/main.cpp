@@ -27,8 +27,21 @@ struct Case {
 };
 
 const std::vector<Case> kOverFloor = {
-    {"view_native", ViewNative}, {"view_host", ViewHost}, {"sql_cold", SqlCold}, {"sql_cached", SqlCached}};
-const std::vector<Case> kMemory = {{"memory_native", ViewNative}, {"memory_host", ViewHost}, {"memory_sql", SqlCold}};
+    {"view_native", ViewNative}, {"view_host", ViewHost},     {"sql_cold", SqlCold},
+    {"sql_cached", SqlCached},
+#ifdef QOR_DOTNET_DIR
+    {"dotnet_read", DotnetRead}, {"dotnet_walk", DotnetWalk}, {"dotnet_native_walk", DotnetNativeWalk},
+    {"dotnet_sql", DotnetSql},
+#endif
+};
+const std::vector<Case> kMemory = {
+    {"memory_native", ViewNative},
+    {"memory_host", ViewHost},
+    {"memory_sql", SqlCold},
+#ifdef QOR_DOTNET_DIR
+    {"memory_dotnet_walk", DotnetWalk},
+#endif
+};
 const std::vector<Case> kGrowth = {
     {"growth_view", ViewHost},
     {"growth_flattened", FlattenedView},

@@ -74,6 +74,8 @@ void Model::Build(standin::Service& service) const {
         }
         ledger.Set({AccountName(row), measures.front()}, Amount(row, 0));
     }
+    sales.View("All",
+               {.rows = {{.dimension = Customer()}, {.dimension = Product()}}, .columns = {{.dimension = Measure()}}});
     for (std::size_t row = 0; row < kMeasures; ++row) {
         for (std::size_t day = 0; day < days.size(); ++day) calendar.Set({measures[row], days[day]}, Amount(row, day));
     }

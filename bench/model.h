@@ -25,7 +25,8 @@ struct Model {
     /// Has Days() elements.
     std::string Day() const { return named("Day"); }
 
-    /// Customer and Product, which make `size` rows, by Measure. Every cell is filled.
+    /// Customer and Product, which make `size` rows, by Measure. Every cell is filled. Its stored view "All" shows
+    /// them all, in that layout.
     std::string Sales() const { return named("Sales"); }
     /// As Sales, but empty.
     std::string Plan() const { return named("Plan"); }

@@ -44,6 +44,16 @@ Sample DatabaseWork(const Setting& setting, bool checked);
 /// SELECT * over LedgerView with every account in an IN list.
 Sample LongInList(const Setting& setting);
 
+// A .NET host under mono, in a process of its own for each turn. Built only with the assembly.
+/// SalesView through Corlen.GetView.
+Sample DotnetRead(const Setting& setting);
+/// The same, then each row's member names and cell values copied into a table of the host's.
+Sample DotnetWalk(const Setting& setting);
+/// As DotnetWalk, over the stored view of Sales that holds the same cells.
+Sample DotnetNativeWalk(const Setting& setting);
+/// SELECT * over SalesView into a MemoryStream.
+Sample DotnetSql(const Setting& setting);
+
 // These read all elements of Account.
 Sample SortedSubset(const Setting& setting);
 Sample NestedSubset(const Setting& setting);

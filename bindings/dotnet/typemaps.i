@@ -19,6 +19,7 @@ template <class T> class vector {};
 // Nothing unwinds into .NET.
 %allowexception;
 %exception %{
+  const Interop::Changing changing(!Interop::OnlyReads("$wrapname"));
   try {
     $action
   } catch (...) {
@@ -88,6 +89,14 @@ template <class T> class vector {};
 %template() std::shared_ptr<CPP >;
 %crosses(std::shared_ptr<CPP >, CS, void *, global::System.Runtime.InteropServices.HandleRef, global::System.IntPtr,
          FromObject, ToObject<CS>)
+%typemap(csvarout, excode=SWIGEXCODE2) const std::shared_ptr<CPP > & %{
+    get {
+      long changes;
+      CS kept = KeptProperty<CS>("$imfuncname", out changes);
+      if (!ReferenceEquals(kept, null)) return kept;
+      var wire = $imcall;$excode
+      return KeepProperty<CS>("$imfuncname", wire, changes);
+    } %}
 %enddef
 
 // A class that derives from QorBase. `SCOPE` and `NAMESPACE` are its namespace in C++ and in C#.

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Diagnostics;
 using System.Linq;
 using System.Reflection;
@@ -50,6 +51,26 @@ static class LifetimeTests
         });
         Check.That(!parent.IsAlive, "the view has been collected");
         Check.Equal(3139.5m, cells[1].Value);
+    }
+
+    // A reference that the stack keeps to an enumerator, after a foreach say, must not keep a view's rows.
+    public static void ASpentEnumeratorLetsGoOfItsList()
+    {
+        var ends = new Action<IEnumerator<QorRow>>[] { rows => { while (rows.MoveNext()) {} }, rows => rows.Dispose() };
+        foreach (Action<IEnumerator<QorRow>> end in ends)
+        {
+            WeakReference list = null;
+            IEnumerator<QorRow> spent = Apart(() =>
+            {
+                var rows = new QorRows { new QorRow(), new QorRow() };
+                list = new WeakReference(rows);
+                IEnumerator<QorRow> enumerator = rows.GetEnumerator();
+                enumerator.MoveNext();
+                end(enumerator);
+                return enumerator;
+            });
+            Check.That(!list.IsAlive && !spent.MoveNext(), "the list has been collected");
+        }
     }
 
     public static void DroppedViewsAreCollectedThoughTheHostAllocatesNothing()

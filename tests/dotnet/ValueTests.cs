@@ -32,7 +32,8 @@ static class ValueTests
         var cell = new QorColumn();
         foreach (object value in new object[] {
                      null, true, false, int.MinValue, long.MinValue, uint.MaxValue, ulong.MaxValue, 0.1 + 0.2,
-                     double.NaN, -1234.5m, 0.30000000000000004m, 0.0000001m, 1e28m, -1.25e23m,
+                     double.NaN, -1234.5m, 0.30000000000000004m, 0.0000001m, 1e28m, -1.25e23m, 0m, -0.5m,
+                     0.0000000000000000000000000001m, 1234567890.12345m, 99999.99m,
                      "", "1,5", "東京 𝄞" })
         {
             cell.Value = value;
@@ -83,6 +84,45 @@ static class ValueTests
         Check.Throws<InvalidOperationException>(() => { foreach (string name in names) names.Remove(name); });
         names.Clear();
         Check.Throws<ArgumentOutOfRangeException>(() => Check.Equal("", names[0]));
+    }
+
+    public static void WhatWasReadShowsLaterChanges()
+    {
+        var rows = new QorRows { new QorRow { Columns = { new QorColumn { Value = 1m } } } };
+        QorRow row = rows[0], same = rows[0];
+        QorColumns cells = row.Columns;
+        Check.Equal(1, cells.Count);
+
+        var changes = new Action[]
+        {
+            () => same.Columns.Add(new QorColumn { Value = 2m }),
+            () => same.Columns[1].Value = 3m,
+            () => same.Columns = new QorColumns { new QorColumn { Value = 4m } },
+            () => rows.Clear(),
+            () => same.Columns = null,
+        };
+        var seen = new List<string>();
+        foreach (Action change in changes)
+        {
+            change();
+            QorColumns now = row.Columns;
+            seen.Add(now == null ? "null" : string.Join(" ", now.Select(cell => cell.Value)) + " of " + cells.Count);
+        }
+        Check.Items(seen, "1 2 of 2", "1 3 of 2", "4 of 2", "4 of 2", "null");
+
+        // The library adds each row to the view after its callback.
+        using (var host = new Host())
+        {
+            QorRows read = null;
+            var counts = new List<int>();
+            host.Qor.GetView(Host.Helmets(), created =>
+            {
+                read = read ?? ((QorView)created).RowSet.Rows;
+                counts.Add(read.Count);
+            });
+            counts.Add(read.Count);
+            Check.Items(counts, 0, 0, 1, 2);
+        }
     }
 
     public static void ClonesShareNothing()

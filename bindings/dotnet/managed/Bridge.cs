@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.InteropServices;
+using System.Threading;
 using QorObjects;
 
 namespace Vantrel.Qor.Interop
@@ -14,6 +15,22 @@ namespace Vantrel.Qor.Interop
 
         delegate void Raise(Failure failure, int number, IntPtr code, IntPtr message, IntPtr details);
         delegate void Invoke(IntPtr callback, IntPtr argument, IntPtr reply);
+
+        // The count of native/crossing.h's CountChange.
+        static readonly unsafe long* changes = qor_changes();
+
+        /// <summary>
+        /// The count of calls that may have changed a native object. What was read of one holds while it stays.
+        /// </summary>
+        internal static unsafe long Changes
+        {
+            get { return Volatile.Read(ref *changes); }
+        }
+
+        internal static unsafe void CountChange()
+        {
+            Interlocked.Increment(ref *changes);
+        }
 
         // Native code holds pointers to these, which the collector cannot see.
         static readonly Raise raise = SetPending;
@@ -60,8 +77,7 @@ namespace Vantrel.Qor.Interop
         [DllImport(Library)] static extern void qor_connect_failures(Raise raise);
         [DllImport(Library)] static extern void qor_connect_callbacks(Invoke invoke);
         [DllImport(Library)] internal static extern void qor_release(IntPtr handle);
-        [DllImport(Library)] internal static extern IntPtr qor_address(HandleRef handle);
-        [DllImport(Library)] internal static extern IntPtr qor_class_name(IntPtr handle);
+        [DllImport(Library)] static extern unsafe long* qor_changes();
         [DllImport(Library)] internal static extern void qor_reply_object(IntPtr reply, HandleRef handle);
         [DllImport(Library)] internal static extern void qor_reply_failure(IntPtr reply, int number, byte[] message);
     }

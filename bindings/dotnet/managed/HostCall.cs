@@ -75,6 +75,8 @@ namespace Vantrel.Qor.Interop
 
         internal static void Dispatch(IntPtr callback, IntPtr argument, IntPtr reply)
         {
+            // The library may have changed what the host has read, and the host may change it now.
+            Bridge.CountChange();
             ((Action<IntPtr, IntPtr>)GCHandle.FromIntPtr(callback).Target)(argument, reply);
         }
 

@@ -2,12 +2,28 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Linq;
+using System.Threading;
 
 namespace Vantrel.Qor.Interop
 {
     /// <summary>Base of the library's lists. It is the native list itself: a change shows in its owner.</summary>
     public abstract class NativeList<T> : NativeObject, IList<T>, IReadOnlyList<T>
     {
+        /// <summary>A count, and what Bridge.Changes was when it was read.</summary>
+        sealed class Counted
+        {
+            internal readonly int Count;
+            internal readonly long Changes;
+
+            internal Counted(int count, long changes)
+            {
+                Count = count;
+                Changes = changes;
+            }
+        }
+
+        Counted counted;
+
         internal NativeList(IntPtr handle, bool owned) : base(handle, owned) {}
 
         internal abstract int NativeCount();
@@ -19,7 +35,15 @@ namespace Vantrel.Qor.Interop
         /// <summary>The number of items.</summary>
         public int Count
         {
-            get { return NativeCount(); }
+            get
+            {
+                long changes = Bridge.Changes;
+                Counted last = Volatile.Read(ref counted);
+                if (last != null && last.Changes == changes) return last.Count;
+                int count = NativeCount();
+                Volatile.Write(ref counted, new Counted(count, changes));
+                return count;
+            }
         }
 
         bool ICollection<T>.IsReadOnly
@@ -100,10 +124,61 @@ namespace Vantrel.Qor.Interop
         /// <summary>The items in their order.</summary>
         public IEnumerator<T> GetEnumerator()
         {
-            for (int index = 0, count = Count; index < count; ++index)
+            return new Enumerator(this);
+        }
+
+        /// <summary>
+        /// Lets go of the list and its last item once it has reached the end or is disposed: Mono takes whatever a stack
+        /// still holds for a reference, and one to a spent enumerator would keep the whole list, a view's rows say, alive.
+        /// </summary>
+        sealed class Enumerator : IEnumerator<T>
+        {
+            NativeList<T> list;
+            readonly int count;
+            int index = -1;
+            T current;
+
+            internal Enumerator(NativeList<T> list)
             {
-                yield return NativeGet(index);
-                if (Count != count) throw new InvalidOperationException("The list has changed during its enumeration.");
+                this.list = list;
+                count = list.Count;
+            }
+
+            public T Current
+            {
+                get { return current; }
+            }
+
+            object IEnumerator.Current
+            {
+                get { return current; }
+            }
+
+            public bool MoveNext()
+            {
+                if (list == null) return false;
+                if (index >= 0 && list.Count != count)
+                {
+                    throw new InvalidOperationException("The list has changed during its enumeration.");
+                }
+                if (++index < count)
+                {
+                    current = list.NativeGet(index);
+                    return true;
+                }
+                Dispose();
+                return false;
+            }
+
+            public void Reset()
+            {
+                throw new NotSupportedException();
+            }
+
+            public void Dispose()
+            {
+                list = null;
+                current = default(T);
             }
         }
 

@@ -1,6 +1,7 @@
 using System;
 using System.Runtime.InteropServices;
 using System.Runtime.Serialization;
+using System.Threading;
 
 namespace Vantrel.Qor.Interop
 {
@@ -10,7 +11,27 @@ namespace Vantrel.Qor.Interop
     /// </summary>
     public abstract class NativeObject
     {
+        /// <summary>What a property of an object last gave. Never changed, so that threads may read it together.</summary>
+        sealed class Kept
+        {
+            internal readonly string Property;
+            internal readonly IntPtr Address;
+            internal readonly long Changes;
+            internal readonly NativeObject Value;
+            internal readonly Kept Next;
+
+            internal Kept(string property, IntPtr address, long changes, NativeObject value, Kept next)
+            {
+                Property = property;
+                Address = address;
+                Changes = changes;
+                Value = value;
+                Next = next;
+            }
+        }
+
         IntPtr handle;
+        Kept kept;
 
         // The generated constructors pass `owned`, and it is always true.
         internal NativeObject(IntPtr handle, bool owned)
@@ -32,6 +53,66 @@ namespace Vantrel.Qor.Interop
             get { return new HandleRef(this, handle); }
         }
 
+        // A property of an object or a list gives the same instance for as long as it holds the same native object: a
+        // host that reads `row.Columns[c]` for each cell makes one instance of the list, not one for each cell. Until
+        // something may have changed a native object (Bridge.Changes), reading the property again does not even call
+        // native code; after, it asks for the property and keeps the instance if the object is the same. `property`
+        // is the name of the property's native getter, which tells it from one of the same name in another class.
+
+        /// <summary>What the property gave, if nothing may have changed since; else null. Sets what the count is.</summary>
+        internal T KeptProperty<T>(string property, out long changes) where T : NativeObject
+        {
+            changes = Bridge.Changes;
+            for (Kept entry = Volatile.Read(ref kept); entry != null; entry = entry.Next)
+            {
+                if (ReferenceEquals(entry.Property, property)) return entry.Changes == changes ? (T)entry.Value : null;
+            }
+            return null;
+        }
+
+        /// <summary>Takes over the handle that the property has given, which is null or a new share of its object.</summary>
+        internal T KeepProperty<T>(string property, IntPtr given, long changes) where T : NativeObject
+        {
+            if (given == IntPtr.Zero) return null;
+            IntPtr address = Wire.AddressOf(given);
+            Kept first = Volatile.Read(ref kept);
+            NativeObject value = null;
+            for (Kept entry = first; entry != null && value == null; entry = entry.Next)
+            {
+                if (ReferenceEquals(entry.Property, property) && entry.Address == address) value = entry.Value;
+            }
+            if (value == null)
+            {
+                value = Wire.ToObject<T>(given);
+            }
+            else
+            {
+                Bridge.qor_release(given);
+            }
+            Volatile.Write(ref kept, new Kept(property, address, changes, value, Without(first, property)));
+            return (T)value;
+        }
+
+        static Kept Without(Kept entries, string property)
+        {
+            if (entries == null) return null;
+            Kept rest = Without(entries.Next, property);
+            if (ReferenceEquals(entries.Property, property)) return rest;
+            return rest == entries.Next ? entries
+                                        : new Kept(entries.Property, entries.Address, entries.Changes, entries.Value, rest);
+        }
+
+        IntPtr Address
+        {
+            get
+            {
+                IntPtr address = handle == IntPtr.Zero ? IntPtr.Zero : Wire.AddressOf(handle);
+                // Until the address has been read, the finalizer must not release the handle.
+                GC.KeepAlive(this);
+                return address;
+            }
+        }
+
         internal virtual NativeObject DeepCopy()
         {
             throw new SerializationException(GetType() + " cannot be copied.");
@@ -41,14 +122,13 @@ namespace Vantrel.Qor.Interop
         public override bool Equals(object other)
         {
             var native = other as NativeObject;
-            return !ReferenceEquals(native, null) &&
-                   Bridge.qor_address(swigCPtr) == Bridge.qor_address(native.swigCPtr);
+            return !ReferenceEquals(native, null) && Address == native.Address;
         }
 
         /// <summary>The same for every handle on one native object.</summary>
         public override int GetHashCode()
         {
-            return Bridge.qor_address(swigCPtr).GetHashCode();
+            return Address.GetHashCode();
         }
 
         /// <summary>Whether both are null, or handles on the same native object.</summary>

@@ -29,9 +29,11 @@ namespace Vantrel.Qor.Interop
             return Pack(text, Encoding.UTF8);
         }
 
-        internal static string ToString(IntPtr text)
+        internal static unsafe string ToString(IntPtr text)
         {
-            return text == IntPtr.Zero ? null : Encoding.UTF8.GetString(ToBytes(text));
+            if (text == IntPtr.Zero) return null;
+            var bytes = (sbyte*)text;
+            return new string(bytes + sizeof(int), 0, *(int*)bytes, Encoding.UTF8);
         }
 
         internal static byte[] FromByteString(string bytes)
@@ -79,8 +81,28 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        internal static object ToBoxed(IntPtr boxed)
+        internal static unsafe object ToBoxed(IntPtr boxed)
         {
+            if (boxed == IntPtr.Zero) return null;
+            // A value other than a text comes as a number: see native/crossing.cpp.
+            byte* bytes = (byte*)boxed + sizeof(int);
+            if (*bytes >= 'A')
+            {
+                long number = *(long*)(bytes + 1);
+                switch ((BoxedType)(*bytes - 'A'))
+                {
+                    case BoxedType.Boolean: return number != 0;
+                    case BoxedType.Int32: return (int)number;
+                    case BoxedType.Int64: return number;
+                    case BoxedType.UInt32: return (uint)number;
+                    case BoxedType.UInt64: return (ulong)number;
+                    case BoxedType.Double: return BitConverter.Int64BitsToDouble(number);
+                    case BoxedType.Decimal:
+                        ulong digits = (ulong)Math.Abs(number);
+                        return new decimal((int)digits, (int)(digits >> 32), 0, number < 0, bytes[1 + sizeof(long)]);
+                    default: throw new InvalidCastException("A value of an unknown type has come from the library.");
+                }
+            }
             string text = ToString(boxed);
             if (text == null) return null;
             string content = text.Substring(1);
@@ -136,22 +158,51 @@ namespace Vantrel.Qor.Interop
             return ReferenceEquals(obj, null) ? default(HandleRef) : obj.swigCPtr;
         }
 
+        /// <summary>The address of a handle's object, the second field of native/crossing.h's Handle.</summary>
+        internal static IntPtr AddressOf(IntPtr handle)
+        {
+            return Marshal.ReadIntPtr(handle, IntPtr.Size);
+        }
+
         /// <summary>Takes over a handle. The result is of the native object's run-time class.</summary>
         internal static T ToObject<T>(IntPtr handle) where T : NativeObject
         {
             if (handle == IntPtr.Zero) return null;
-            IntPtr name = Declared<T>.IsQorBase ? Bridge.qor_class_name(handle) : IntPtr.Zero;
+            // The first field of native/crossing.h's Handle.
+            IntPtr name = Declared<T>.IsQorBase ? Marshal.ReadIntPtr(handle) : IntPtr.Zero;
             if (name == IntPtr.Zero) return (T)Declared<T>.Constructor(handle);
-            NativeObject obj = ConstructorsByName.GetOrAdd(
-                name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true)))(handle);
+            // Most objects of a list or a property are of one class: the last one's constructor saves a look-up.
+            Made last = Declared<T>.Last;
+            if (last == null || last.Name != name)
+            {
+                last = new Made(name, ConstructorsByName.GetOrAdd(
+                    name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true))));
+                Declared<T>.Last = last;
+            }
+            NativeObject obj = last.Constructor(handle);
             MemoryPacing.Notice(obj);
             return (T)obj;
+        }
+
+        /// <summary>A registered class's name, as native code gives it, and its constructor.</summary>
+        sealed class Made
+        {
+            internal readonly IntPtr Name;
+            internal readonly Func<IntPtr, NativeObject> Constructor;
+
+            internal Made(IntPtr name, Func<IntPtr, NativeObject> constructor)
+            {
+                Name = name;
+                Constructor = constructor;
+            }
         }
 
         static class Declared<T>
         {
             internal static readonly bool IsQorBase = typeof(QorBase).IsAssignableFrom(typeof(T));
             internal static readonly Func<IntPtr, NativeObject> Constructor = ConstructorOf(typeof(T));
+            // Threads may replace it with one another's; each is right.
+            internal static Made Last;
         }
 
         static Func<IntPtr, NativeObject> ConstructorOf(Type type)

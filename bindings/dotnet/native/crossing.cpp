@@ -1,5 +1,7 @@
 #include "native/crossing.h"
 
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -40,11 +42,41 @@ std::unordered_map<std::type_index, const char*>& classes() {
     return names;
 }
 
+// Managed code reads it through the pointer that qor_changes gives.
+std::atomic<long long> g_changes{0};
+static_assert(std::atomic<long long>::is_always_lock_free && sizeof(g_changes) == sizeof(long long));
+// The layout that managed/Wire.cs reads.
+static_assert(offsetof(Handle, class_name) == 0 && offsetof(Handle, address) == sizeof(void*));
+
 std::string_view unpack(Text wire) {
     if (!wire) return {};
     std::int32_t size = 0;
     std::memcpy(&size, wire, sizeof size);
     return {wire + sizeof size, static_cast<std::size_t>(size)};
+}
+
+/// The digits of a decimal's text without exponent as one integer, and how many of them follow the point; nothing
+/// when they do not fit into 18 digits, when more than 28 follow the point, or for a negative zero.
+std::optional<std::pair<long long, std::uint8_t>> decimal_digits(std::string_view text) {
+    constexpr std::size_t kMostDigits = 18;
+    constexpr std::size_t kMostDecimals = 28;
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    long long whole = 0;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    bool after_point = false;
+    for (const char next : text) {
+        if (next == '.' && !after_point) {
+            after_point = true;
+            continue;
+        }
+        if (next < '0' || next > '9' || ++digits > kMostDigits) return std::nullopt;
+        whole = whole * 10 + (next - '0');
+        decimals += after_point ? 1 : 0;
+    }
+    if (digits == 0 || decimals > kMostDecimals || (negative && whole == 0)) return std::nullopt;
+    return std::pair{negative ? -whole : whole, static_cast<std::uint8_t>(decimals)};
 }
 
 void raise(Failure failure, std::string_view message) {
@@ -90,6 +122,23 @@ void ReportFailure() noexcept {
 
 bool RegisterClass(const std::type_info& type, const char* name) {
     return classes().emplace(type, name).second;
+}
+
+const char* ClassName(const QorBase& object) {
+    // The names are registered before main, and read only from then on. A class can have more than one type_info,
+    // one in each library, so the cache goes by the address of each and the table by the name.
+    thread_local std::unordered_map<const std::type_info*, const char*> by_address;
+    const std::type_info& type = typeid(object);
+    const auto [cached, added] = by_address.try_emplace(&type, nullptr);
+    if (added) {
+        const auto found = classes().find(type);
+        cached->second = found == classes().end() ? nullptr : found->second;
+    }
+    return cached->second;
+}
+
+void CountChange() noexcept {
+    g_changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string Pack(std::string_view bytes) {
@@ -144,11 +193,37 @@ Text Encode(const NullableString& value) {
     return value ? Encode(*value) : nullptr;
 }
 
+// A text is its type's digit, then its bytes. Any other value is its type's letter ('A' for Null, and so on), then a
+// number of eight bytes: a boolean 0 or 1, an integer itself, a double its bits; a decimal is the integer of its
+// digits, then one byte for the number of them after the point. A decimal whose digits do not fit, or one with more
+// than 28 after the point, or a negative zero, goes as the type's digit and its text, as .NET's parse takes it.
 Text Encode(const BoxedValue& value) {
     if (value.IsNull()) return nullptr;
-    const auto type = static_cast<char>('0' + static_cast<int>(value.Type()));
-    const bool real = value.Type() == BoxedType::Double;
-    return Encode(type + (real ? std::to_string(std::bit_cast<long long>(value.ToDouble())) : value.ToString()));
+    const auto type = static_cast<int>(value.Type());
+    const auto number = [&](long long bits, std::optional<std::uint8_t> scale = {}) -> Text {
+        // Its own room, which a text's does not disturb: a number needs no allocation.
+        thread_local std::array<char, sizeof(std::int32_t) + 2 + sizeof bits> packed;
+        const std::int32_t size = 1 + sizeof bits + (scale ? 1 : 0);
+        std::memcpy(packed.data(), &size, sizeof size);
+        packed[sizeof size] = static_cast<char>('A' + type);
+        std::memcpy(packed.data() + sizeof size + 1, &bits, sizeof bits);
+        packed[sizeof size + 1 + sizeof bits] = static_cast<char>(scale.value_or(0));
+        return packed.data();
+    };
+    switch (value.Type()) {
+        case BoxedType::String: break;
+        case BoxedType::Double: return number(std::bit_cast<long long>(value.ToDouble()));
+        case BoxedType::Decimal: {
+            const std::string text = value.ToString();
+            if (const auto digits = decimal_digits(text)) return number(digits->first, digits->second);
+            return Encode(static_cast<char>('0' + type) + text);
+        }
+        case BoxedType::Boolean: return number(value.ToString() == "True" ? 1 : 0);
+        case BoxedType::UInt32:
+        case BoxedType::UInt64: return number(std::bit_cast<long long>(std::stoull(value.ToString())));
+        default: return number(std::stoll(value.ToString()));
+    }
+    return Encode(static_cast<char>('0' + type) + value.ToString());
 }
 
 Number Encode(const QorDate& value) {
@@ -165,15 +240,8 @@ QOR_API void qor_release(Handle* handle) {
     delete handle;
 }
 
-QOR_API void* qor_address(const Handle* handle) {
-    return handle ? handle->get() : nullptr;
-}
-
-/// For the handle of a `QorBase`. The same class always gives the same pointer, and one that is not registered null.
-QOR_API const char* qor_class_name(const Handle* handle) {
-    const QorBase& object = *static_cast<const QorBase*>(handle->get());
-    const auto found = classes().find(typeid(object));
-    return found == classes().end() ? nullptr : found->second;
+QOR_API std::atomic<long long>* qor_changes() {
+    return &g_changes;
 }
 }
 

@@ -17,10 +17,51 @@
 namespace Vantrel::Qor::Interop {
 
 /// What a .NET object owns: one share of a native object. It points at the `QorBase` of an object that has one.
-using Handle = std::shared_ptr<void>;
+struct Handle {
+    /// The .NET class of a `QorBase` whose run-time class is registered, else null. Managed code reads it and the
+    /// address here, without a call: they come first, in this order.
+    const char* class_name = nullptr;
+    /// As `share.get()`, which tells the handles on one object.
+    const void* address = nullptr;
+    std::shared_ptr<void> share;
+
+    void* get() const { return share.get(); }
+    explicit operator bool() const { return static_cast<bool>(share); }
+};
 
 template <class T>
 using Root = std::conditional_t<std::is_base_of_v<QorObjects::QorBase, T>, QorObjects::QorBase, T>;
+
+/// The registered .NET class of the object's run-time class, or null.
+const char* ClassName(const QorObjects::QorBase& object);
+
+/// Managed code may keep what it has read of native objects for as long as this count stays as it is: every call that
+/// can change an object counts, before and after, and so does every call back into .NET.
+void CountChange() noexcept;
+
+/// Counts a change when a call that can make one begins and when it ends, however it ends.
+class Changing {
+public:
+    explicit Changing(bool counts) noexcept : _counts(counts) {
+        if (_counts) CountChange();
+    }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+    ~Changing() {
+        if (_counts) CountChange();
+    }
+
+private:
+    const bool _counts;
+};
+
+/// Whether the wrapped function of this name only reads: a property's getter, or a list's count or item.
+consteval bool OnlyReads(std::string_view function) {
+    for (std::string_view reader : {"_get", "_NativeGet", "_NativeCount"}) {
+        if (function.ends_with(reader)) return true;
+    }
+    return false;
+}
 
 /// Bytes behind their count, which takes four bytes. The null pointer is the null text.
 using Text = const char*;
@@ -59,7 +100,7 @@ void Decode(void* wire, std::shared_ptr<T>& value) {
     if (!wire) return;
     T* object = nullptr;
     Decode(wire, object);
-    value = std::shared_ptr<T>(*static_cast<Handle*>(wire), object);
+    value = std::shared_ptr<T>(static_cast<Handle*>(wire)->share, object);
 }
 
 // An encoded text lasts until the thread encodes the next one.
@@ -76,7 +117,11 @@ Number Encode(const std::optional<T>& value) {
 /// The .NET object that is made of the handle releases it.
 template <class T>
 void* Encode(const std::shared_ptr<T>& value) {
-    return value ? new Handle(value, static_cast<Root<T>*>(value.get())) : nullptr;
+    if (!value) return nullptr;
+    const char* name = nullptr;
+    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>) name = ClassName(*value);
+    auto* root = static_cast<Root<T>*>(value.get());
+    return new Handle{name, root, std::shared_ptr<void>(value, root)};
 }
 
 /// Takes over an object that has just been constructed.
