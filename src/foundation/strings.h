@@ -29,6 +29,10 @@ constexpr bool IsLetter(char c) {
 constexpr bool IsWhiteSpace(char c) {
     return kWhiteSpace.find(c) != std::string_view::npos;
 }
+/// Whether the byte continues a UTF-8 character rather than beginning one.
+constexpr bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 constexpr char ToLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }

@@ -158,10 +158,6 @@ void append_real(std::string& out, double value, DataType type) {
     out += '"';
 }
 
-bool is_continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 /// Appends a JSON string, a long one piece by piece with `stop` run before each: a text of a gigabyte takes seconds.
 void append_string(std::string& out, std::string_view text, const Utils::StopCheck& stop) {
     if (!stop || text.size() <= kLongestPiece) return AppendJsonString(out, text);
@@ -171,7 +167,7 @@ void append_string(std::string& out, std::string_view text, const Utils::StopChe
     while (!text.empty()) {
         std::size_t size = std::min(text.size(), kLongestPiece);
         // The pieces are UTF-8 exactly when the whole is: a character has at most three bytes after its first.
-        for (int back = 0; back < 3 && size < text.size() && is_continuation(text[size]); ++back) --size;
+        for (int back = 0; back < 3 && size < text.size() && Utils::IsUtf8Continuation(text[size]); ++back) --size;
         const std::string_view piece = text.substr(0, size);
         stop();
         if (valid_length(piece) < piece.size()) FailQuery("A text of the result is not valid UTF-8.");

@@ -18,17 +18,13 @@ std::size_t offset_of(std::string_view text, std::int32_t line, std::int32_t col
     return std::min(text.size(), start + static_cast<std::size_t>(std::max(column, 0)));
 }
 
-bool continues_character(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 /// "line:column", both from 1, the column in characters.
 std::string place_of(std::string_view text, std::size_t offset) {
     const std::string_view before = text.substr(0, offset);
     const std::size_t lineStart = before.rfind('\n') + 1;
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     const auto column = std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(),
-                                      [](char c) { return !continues_character(c); }) +
+                                      [](char c) { return !Utils::IsUtf8Continuation(c); }) +
                         1;
     return std::to_string(line) + ":" + std::to_string(column);
 }
@@ -37,7 +33,7 @@ std::string place_of(std::string_view text, std::size_t offset) {
 std::string character_at(std::string_view text, std::size_t offset) {
     if (offset >= text.size()) return "$end";
     std::size_t end = offset + 1;
-    while (end < text.size() && continues_character(text[end])) ++end;
+    while (end < text.size() && Utils::IsUtf8Continuation(text[end])) ++end;
     const std::string character(text.substr(offset, end - offset));
     return character == "'" ? "\"'\"" : "'" + character + "'";
 }
