@@ -44,17 +44,24 @@ std::uint64_t row_count(const std::string& option, const std::string& value) {
 void set_option(QueryOptions& options, std::string key, std::string value) {
     Utils::trim(key);
     Utils::trim(value);
-    const std::string name = Utils::ToLower(key);
-    const bool isKnown = name == "vexlink.metadata" || name == "vexlink.limit" || name == "vexlink.skip" ||
-                         name == "vexlink.cellset_id" || name == "vexlink.delete";
-    if (!isKnown) refuse("There is no option [" + key + "].");
-    if (value.empty()) refuse("The option [" + key + "] has no value.");
-
-    if (name == "vexlink.metadata") options.MetadataOnly = Utils::EqualsIgnoringCase(value, "true");
-    if (name == "vexlink.limit") options.Top = row_count(key, value);
-    if (name == "vexlink.skip") options.Skip = row_count(key, value);
-    if (name == "vexlink.cellset_id") options.CellsetId = value;
-    if (name == "vexlink.delete") options.DeleteMetadata = Utils::EqualsIgnoringCase(value, "true");
+    const auto names = [&](std::string_view option) {
+        if (!Utils::EqualsIgnoringCase(key, option)) return false;
+        if (value.empty()) refuse("The option [" + key + "] has no value.");
+        return true;
+    };
+    if (names("vexlink.metadata")) {
+        options.MetadataOnly = Utils::EqualsIgnoringCase(value, "true");
+    } else if (names("vexlink.limit")) {
+        options.Top = row_count(key, value);
+    } else if (names("vexlink.skip")) {
+        options.Skip = row_count(key, value);
+    } else if (names("vexlink.cellset_id")) {
+        options.CellsetId = value;
+    } else if (names("vexlink.delete")) {
+        options.DeleteMetadata = Utils::EqualsIgnoringCase(value, "true");
+    } else {
+        refuse("There is no option [" + key + "].");
+    }
 }
 
 QueryOptions options_of(std::string_view block) {
