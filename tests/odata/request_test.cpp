@@ -12,6 +12,21 @@ namespace {
 using standin::Fault;
 using standin::Next;
 
+/// `text` packed by zlib at its default level, raw or in the wrapper that `windowBits` asks for.
+std::string Deflate(const std::string& text, int windowBits) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<const Bytef*>(text.data());
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
 TEST(Paths, NamesAreEscapedOnceAndSyntaxKeepsItsMeaning) {
     const Path address = path("Cubes('%s')/%s?$filter=Name eq '%s'", "a'b/c?%s", "O'Hara", "é&#") + ",x";
     EXPECT_EQ(address.Text(), "Cubes('a''b/c?%s')/O'Hara?$filter=Name eq 'é&#',x");
@@ -52,19 +67,8 @@ TEST_F(Requests, JsonGoesCompressedWithAZeroByteAndBytesGoAsTheyAre) {
 TEST(Gzip, ARequestBodyIsPackedAsTheServerTakesIt) {
     const auto expected = [](const std::string& text) {
         const std::string input = text + '\0';
-        z_stream stream{};
-        EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-        std::string deflated(deflateBound(&stream, input.size()), '\0');
-        stream.next_in = reinterpret_cast<const Bytef*>(input.data());
-        stream.avail_in = static_cast<uInt>(input.size());
-        stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
-        stream.avail_out = static_cast<uInt>(deflated.size());
-        EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-        deflated.resize(stream.total_out);
-        deflateEnd(&stream);
-
         std::string packed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
-        packed += deflated;
+        packed += Deflate(input, -MAX_WBITS);
         const auto append_le = [&](uLong value) {
             for (int i = 0; i < 4; ++i) packed += static_cast<char>((value >> (8 * i)) & 0xff);
         };
@@ -139,17 +143,7 @@ TEST_F(Requests, HalfAReplyIsNeverAnAnswer) {
 
 /// `text` in one gzip member, as a server packs a reply.
 std::string Gzip(const std::string& text) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string packed(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<const Bytef*>(text.data());
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return packed;
+    return Deflate(text, MAX_WBITS + 16);
 }
 
 // Without a length or chunks, only the compressed data itself can tell that a reply is whole.
