@@ -218,7 +218,7 @@ Text Encode(const BoxedValue& value) {
             if (const auto digits = decimal_digits(text)) return number(digits->first, digits->second);
             return Encode(static_cast<char>('0' + type) + text);
         }
-        case BoxedType::Boolean: return number(value.ToString() == "True" ? 1 : 0);
+        case BoxedType::Boolean: return number(value.ToDouble() != 0 ? 1 : 0);
         case BoxedType::UInt32:
         case BoxedType::UInt64: return number(std::bit_cast<long long>(std::stoull(value.ToString())));
         default: return number(std::stoll(value.ToString()));
