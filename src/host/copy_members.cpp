@@ -137,8 +137,10 @@ std::shared_ptr<QorMember> MembersToHost::CopyMember(const Objects::Member& memb
 }
 
 std::shared_ptr<QorMember> MembersToHost::relative(const Objects::Member& member, Role role, int depth) {
-    auto& host = _relatives.at(static_cast<std::size_t>(role))[&member];
-    if (!host) host = CopyMember(member, role, depth);
+    auto& copies = _relatives.at(static_cast<std::size_t>(role));
+    if (const auto* copy = copies.Find(&member); copy && *copy) return *copy;
+    auto host = CopyMember(member, role, depth);
+    copies.Set(&member, host);
     return host;
 }
 

@@ -7,6 +7,7 @@
 
 #include "definitions/subset_defn.h"
 #include "facade/pylora.h"
+#include "host/address_map.h"
 #include "foundation/reporter.h"
 #include "objects/member.h"
 #include "objects/subset.h"
@@ -40,7 +41,7 @@ private:
     Reporter _reporter;
     const Definitions::SubsetDefn* _defn;
     /// By role.
-    std::array<std::unordered_map<const Objects::Member*, std::shared_ptr<QorObjects::QorMember>>, 3> _relatives;
+    std::array<AddressMap<Objects::Member, std::shared_ptr<QorObjects::QorMember>>, 3> _relatives;
     std::unordered_map<std::string, bool> _custom;
 };
 
