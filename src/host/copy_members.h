@@ -43,6 +43,7 @@ private:
     /// By role.
     std::array<AddressMap<Objects::Member, std::shared_ptr<QorObjects::QorMember>>, 3> _relatives;
     std::unordered_map<std::string, bool> _custom;
+    const QorObjects::QorMember _listless;
 };
 
 /// Converts the members of one request, each with its components to any depth.
