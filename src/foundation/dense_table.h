@@ -39,6 +39,15 @@ public:
         return _entries.push_back({key, Value(), hash}), _entries.back().value;
     }
 
+    /// Keeps the value of a key that is there already, and returns false then.
+    bool Add(const Key& key, Value value) {
+        const std::size_t size = _entries.size();
+        Value& kept = (*this)[key];
+        if (_entries.size() == size) return false;
+        kept = std::move(value);
+        return true;
+    }
+
     /// Null when there is none.
     const Value* Find(const Key& key) const {
         if (_slots.empty()) return nullptr;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/dense_table.h"
 #include "foundation/dictionary.h"
 #include "foundation/json.h"
 #include "foundation/object_base.h"
@@ -99,7 +100,7 @@ private:
     /// Once it is there, it does not change.
     std::optional<AttributeTable> _attributes;
     std::vector<std::unique_ptr<const Json::Document>> _replies;
-    Utils::Dictionary<Json::Node> _elements;
+    Utils::DenseTable<std::string, Json::Node, std::hash<std::string>> _elements;
     Utils::Dictionary<double> _weights;
     Counts _totals;
     std::uint64_t _requestCount = 0;

@@ -151,7 +151,7 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
     _replies.push_back(std::move(document));
     for (const Json::Node member : weights.Items()) _weights.add(member["Name"].String(), member["Weight"].Double());
     bool referredTo = false;
-    for (const Json::Node element : elements.Items()) referredTo |= _elements.add(element["Name"].String(), element);
+    for (const Json::Node element : elements.Items()) referredTo |= _elements.Add(element["Name"].String(), element);
     if (!referredTo) _replies.pop_back();
     return count;
 }
