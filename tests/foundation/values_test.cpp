@@ -107,6 +107,11 @@ TEST(DenseTable, FindsEachKeyThroughGrowthAndCollisions) {
     check(Table());
     check(DenseTable<int, int, Clumped>(10));
     EXPECT_EQ(Table().Find(1), nullptr);
+
+    Table first;
+    EXPECT_TRUE(first.Add(7, 1));
+    EXPECT_FALSE(first.Add(7, 2));
+    EXPECT_EQ(*first.Find(7), 1);
 }
 
 TEST(AutoResetEvent, LetsOneWaiterThroughForEachSet) {
