@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,8 +51,9 @@ public:
         return true;
     }
 
-    /// Null when there is none.
-    const Value* Find(const Key& key) const {
+    /// Null when there is none. `Hash` must take `Other` too, and give what it gives for an equal key.
+    template <class Other = Key>
+    const Value* Find(const Other& key) const {
         if (_slots.empty()) return nullptr;
         const std::size_t hash = Hash()(key);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
@@ -91,6 +95,22 @@ private:
 
     std::vector<Slot> _slots;
     std::vector<Entry> _entries;
+};
+
+/// Hashes a text as std::hash does, whether it is held as a string or viewed.
+struct TextHash {
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+/// A set of texts, which can be searched with a view of one.
+class TextSet {
+public:
+    /// False for a text that it holds already.
+    bool Insert(std::string text) { return _texts.Add(std::move(text), {}); }
+    bool Contains(std::string_view text) const { return _texts.Find(text) != nullptr; }
+
+private:
+    DenseTable<std::string, bool, TextHash> _texts;
 };
 
 }  // namespace Vantrel::Qor::Utils

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "foundation/dense_table.h"
@@ -53,7 +52,7 @@ public:
 
 private:
     using Names = std::vector<std::string>;
-    using NameSet = std::unordered_set<std::string>;
+    using NameSet = Utils::TextSet;
     using AttributeTable = Utils::Dictionary<Attribute>;
 
     struct Counts {
