@@ -15,8 +15,9 @@ namespace Vantrel::Qor::Utils {
 
 /// Values by key, for a table that is filled once and searched often, and may grow to a hundred thousand entries: the
 /// entries lie side by side in the order in which they came, and a small array of their positions, with some bits of
-/// each hash, finds them. A table of nodes takes an allocation for each entry and a walk through memory for each search.
-/// `Hash` must spread its values over all bits. A reference to a value is good only until the next entry is added.
+/// each hash, finds them. A table of nodes takes an allocation for each entry and a walk through memory for each
+/// search. `Hash` must spread its values over all bits. A reference to a value is good only until the next entry is
+/// added.
 template <class Key, class Value, class Hash>
 class DenseTable {
 public:

@@ -7,8 +7,8 @@
 
 #include "definitions/subset_defn.h"
 #include "facade/pylora.h"
-#include "host/address_map.h"
 #include "foundation/reporter.h"
+#include "host/address_map.h"
 #include "objects/member.h"
 #include "objects/subset.h"
 #include "qor/members.h"

@@ -112,6 +112,12 @@ TEST(DenseTable, FindsEachKeyThroughGrowthAndCollisions) {
     EXPECT_TRUE(first.Add(7, 1));
     EXPECT_FALSE(first.Add(7, 2));
     EXPECT_EQ(*first.Find(7), 1);
+
+    TextSet names;
+    EXPECT_TRUE(names.Insert("Côte d'Ivoire"));
+    EXPECT_FALSE(names.Insert("Côte d'Ivoire"));
+    EXPECT_TRUE(names.Contains(std::string_view("Côte d'Ivoire, Abidjan").substr(0, 14)));
+    EXPECT_FALSE(names.Contains("Côte"));
 }
 
 TEST(AutoResetEvent, LetsOneWaiterThroughForEachSet) {
