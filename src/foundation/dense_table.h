@@ -103,6 +103,16 @@ struct TextHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
+/// Hashes the address of an object.
+struct AddressHash {
+    std::size_t operator()(const void* object) const {
+        // The low bits of an address are the same for most objects: they are mixed with the others.
+        auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+        bits = (bits ^ (bits >> 33)) * 0xFF51AFD7ED558CCDU;
+        return static_cast<std::size_t>(bits ^ (bits >> 33));
+    }
+};
+
 /// A set of texts, which can be searched with a view of one.
 class TextSet {
 public:

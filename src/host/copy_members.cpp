@@ -163,7 +163,7 @@ std::shared_ptr<QorMember> MembersToHost::relative(const Objects::Member& member
     auto& copies = _relatives.at(static_cast<std::size_t>(role));
     if (const auto* copy = copies.Find(&member); copy && *copy) return *copy;
     auto host = CopyMember(member, role, depth);
-    copies.Set(&member, host);
+    copies[&member] = host;
     return host;
 }
 

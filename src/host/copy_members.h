@@ -7,8 +7,8 @@
 
 #include "definitions/subset_defn.h"
 #include "facade/pylora.h"
+#include "foundation/dense_table.h"
 #include "foundation/reporter.h"
-#include "host/address_map.h"
 #include "objects/member.h"
 #include "objects/subset.h"
 #include "qor/members.h"
@@ -41,7 +41,8 @@ private:
     Reporter _reporter;
     const Definitions::SubsetDefn* _defn;
     /// By role.
-    std::array<AddressMap<Objects::Member, std::shared_ptr<QorObjects::QorMember>>, 3> _relatives;
+    std::array<Utils::DenseTable<const Objects::Member*, std::shared_ptr<QorObjects::QorMember>, Utils::AddressHash>, 3>
+        _relatives;
     std::unordered_map<std::string, bool> _custom;
     const QorObjects::QorMember _listless;
 };
