@@ -70,6 +70,23 @@ std::shared_ptr<Objects::Attribute> native_attribute(QorAttribute& attribute) {
     return native;
 }
 
+/// The lists of a member, which share one allocation. The member itself cannot share it: it would keep itself alive.
+struct MemberLists {
+    QorMembers children;
+    QorMembers hierarchy;
+    QorAttributes attributes;
+    QorMembers dimensionParents;
+    QorMembers dimensionChildren;
+};
+
+/// A member without lists, to copy from: its copies get theirs from one MemberLists.
+QorMember listless_member() {
+    QorMember member;
+    member.Children = member.Hierarchy = member.DimensionParents = member.DimensionChildren = nullptr;
+    member.Attributes = nullptr;
+    return member;
+}
+
 MemberType native_type(QorMemberType type) {
     switch (type) {
         case QorMemberType::Consolidated:
@@ -82,7 +99,7 @@ MemberType native_type(QorMemberType type) {
 }  // namespace
 
 MembersToHost::MembersToHost(Reporter reporter, const Definitions::SubsetDefn* defn)
-    : _reporter(std::move(reporter)), _defn(defn) {}
+    : _reporter(std::move(reporter)), _defn(defn), _listless(listless_member()) {}
 
 std::shared_ptr<QorSubset> MembersToHost::CopySubset(const Objects::Subset& subset) {
     auto host = std::make_shared<QorSubset>();
@@ -116,7 +133,13 @@ std::shared_ptr<QorAttribute> MembersToHost::CopyAttribute(const Objects::Attrib
 
 std::shared_ptr<QorMember> MembersToHost::CopyMember(const Objects::Member& member, Role role, int depth) {
     check_depth(_reporter, depth, member.Name);
-    auto host = std::make_shared<QorMember>();
+    auto host = std::make_shared<QorMember>(_listless);
+    const auto lists = std::make_shared<MemberLists>();
+    host->Children = std::shared_ptr<QorMembers>(lists, &lists->children);
+    host->Hierarchy = std::shared_ptr<QorMembers>(lists, &lists->hierarchy);
+    host->Attributes = std::shared_ptr<QorAttributes>(lists, &lists->attributes);
+    host->DimensionParents = std::shared_ptr<QorMembers>(lists, &lists->dimensionParents);
+    host->DimensionChildren = std::shared_ptr<QorMembers>(lists, &lists->dimensionChildren);
     host->ID = member.Name;
     host->Name = member.Caption;
     host->Weight = member.Weight;
@@ -137,8 +160,10 @@ std::shared_ptr<QorMember> MembersToHost::CopyMember(const Objects::Member& memb
 }
 
 std::shared_ptr<QorMember> MembersToHost::relative(const Objects::Member& member, Role role, int depth) {
-    auto& host = _relatives.at(static_cast<std::size_t>(role))[&member];
-    if (!host) host = CopyMember(member, role, depth);
+    auto& copies = _relatives.at(static_cast<std::size_t>(role));
+    if (const auto* copy = copies.Find(&member); copy && *copy) return *copy;
+    auto host = CopyMember(member, role, depth);
+    copies[&member] = host;
     return host;
 }
 

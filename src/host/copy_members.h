@@ -7,6 +7,7 @@
 
 #include "definitions/subset_defn.h"
 #include "facade/pylora.h"
+#include "foundation/dense_table.h"
 #include "foundation/reporter.h"
 #include "objects/member.h"
 #include "objects/subset.h"
@@ -40,8 +41,10 @@ private:
     Reporter _reporter;
     const Definitions::SubsetDefn* _defn;
     /// By role.
-    std::array<std::unordered_map<const Objects::Member*, std::shared_ptr<QorObjects::QorMember>>, 3> _relatives;
+    std::array<Utils::DenseTable<const Objects::Member*, std::shared_ptr<QorObjects::QorMember>, Utils::AddressHash>, 3>
+        _relatives;
     std::unordered_map<std::string, bool> _custom;
+    const QorObjects::QorMember _listless;
 };
 
 /// Converts the members of one request, each with its components to any depth.

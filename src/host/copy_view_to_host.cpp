@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "foundation/strings.h"
 #include "host/boundary.h"
@@ -11,6 +12,9 @@ using namespace QorObjects;
 using Utils::ValueType;
 
 namespace {
+
+constexpr std::size_t kRowsPerGroup = 64;
+constexpr std::size_t kCellsPerGroup = 1024;
 
 void set_type(QorColumn& column, QorDataType type) {
     column.SourceDataType = type;
@@ -52,6 +56,36 @@ void fill_cell(QorColumn& cell, const Objects::ViewDataValue& data, const Object
     }
 }
 
+/// The lists of a row.
+struct RowLists {
+    QorRowDimensions dimensions;
+    QorColumns columns;
+};
+
+/// The lists of a row's member.
+struct MemberLists {
+    QorAttributes attributes;
+    QorMembers hierarchy;
+};
+
+/// An object that is one of the objects of an allocation, and keeps all of them.
+template <class Item, class Whole>
+std::shared_ptr<Item> part_of(const std::shared_ptr<Whole[]>& whole, Item& item) {
+    return std::shared_ptr<Item>(whole, &item);
+}
+
+QorRow without_lists(QorRow row) {
+    row.RowDimensions = nullptr;
+    row.Columns = nullptr;
+    return row;
+}
+
+QorRowDimension without_lists(QorRowDimension member) {
+    member.Attributes = nullptr;
+    member.Hierarchy = nullptr;
+    return member;
+}
+
 void name_dimension(const Objects::ViewDimension& dimension, QorDimension& host) {
     host.DimName = dimension.DimName;
     host.HierarchyName = dimension.HierarchyName;
@@ -88,23 +122,58 @@ public:
         return host;
     }
 
-    std::shared_ptr<QorRow> CopyRow(const Objects::ViewStructuredRow& row) {
-        auto host = std::make_shared<QorRow>();
-        host->RowDimensions->reserve(row.RowData.size());
-        for (std::size_t j = 0; j < row.RowData.size(); ++j) {
-            copy_row_member(*_view.RowDimensions.at(j), *row.RowData[j], AppendNew(*host->RowDimensions));
-        }
+    /// The rows share their allocations in groups, so that few of them are needed, yet one row that the host keeps
+    /// does not keep a large part of the view.
+    std::size_t RowsPerGroup() const {
+        return std::clamp<std::size_t>(kCellsPerGroup / std::max<std::size_t>(_valueColumns.size(), 1), 1,
+                                       kRowsPerGroup);
+    }
 
-        // The cells of a row share one allocation.
-        const auto cells = std::make_shared<std::vector<QorColumn>>();
-        cells->reserve(row.Columns.size());
-        host->Columns->reserve(row.Columns.size());
-        for (std::size_t k = 0; k < row.Columns.size(); ++k) {
-            QorColumn& cell = cells->emplace_back(_blankCells.at(k));
-            fill_cell(cell, row.Columns[k].Value(), *_valueColumns[k]);
-            host->Columns->emplace_back(cells, &cell);
+    /// Copies `count` native rows from `first` on, and uses them up.
+    void CopyRows(Objects::ViewStructuredRow* first, std::size_t count, QorRows& rows, const ObjectCreated& created) {
+        std::size_t memberCount = 0, cellCount = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            memberCount += first[i].RowData.size();
+            cellCount += first[i].Columns.size();
         }
-        return host;
+        // Each kind of object of these rows takes one allocation; an object that holds others must not share theirs,
+        // or it would keep itself alive.
+        const auto hostRows = std::make_shared<QorRow[]>(count, _blankRow);
+        const auto lists = std::make_shared<RowLists[]>(count);
+        const auto members = std::make_shared<QorRowDimension[]>(memberCount, _blankMember);
+        const auto memberLists = std::make_shared<MemberLists[]>(memberCount);
+        const auto cells = std::make_shared<QorColumn[]>(cellCount);
+
+        std::size_t m = 0;
+        QorColumn* cell = cells.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            Objects::ViewStructuredRow& native = first[i];
+            QorRow& host = hostRows[i];
+            RowLists& list = lists[i];
+            host.RowDimensions = part_of(lists, list.dimensions);
+            host.Columns = part_of(lists, list.columns);
+
+            list.dimensions.reserve(native.RowData.size());
+            for (std::size_t j = 0; j < native.RowData.size(); ++j, ++m) {
+                QorRowDimension& member = members[m];
+                member.Attributes = part_of(memberLists, memberLists[m].attributes);
+                member.Hierarchy = part_of(memberLists, memberLists[m].hierarchy);
+                copy_row_member(*_view.RowDimensions.at(j), *native.RowData[j], member);
+                list.dimensions.push_back(part_of(members, member));
+            }
+
+            list.columns.reserve(native.Columns.size());
+            for (std::size_t k = 0; k < native.Columns.size(); ++k, ++cell) {
+                *cell = _blankCells.at(k);
+                fill_cell(*cell, native.Columns[k].Value(), *_valueColumns[k]);
+                list.columns.push_back(part_of(cells, *cell));
+            }
+
+            native = Objects::ViewStructuredRow();
+            auto row = part_of(hostRows, host);
+            if (created) created(row);
+            rows.push_back(std::move(row));
+        }
     }
 
 private:
@@ -177,6 +246,9 @@ private:
     MembersToHost _members;
     /// One for each value column.
     std::vector<QorColumn> _blankCells;
+    /// Without their lists, which the copies get from the allocation of their rows.
+    const QorRow _blankRow = without_lists(QorRow());
+    const QorRowDimension _blankMember = without_lists(QorRowDimension());
 };
 
 }  // namespace
@@ -189,12 +261,11 @@ std::shared_ptr<QorView> CopyView(Objects::View& view, const Reporter& reporter,
     if (created) created(host);
     if (!view.RowSet || view.RowSet->RowSetType != RowSetType::Structured) return host;
 
-    rows->reserve(view.RowSet->StructuredRows.size());
-    for (Objects::ViewStructuredRow& native : view.RowSet->StructuredRows) {
-        auto row = converter.CopyRow(native);
-        native = Objects::ViewStructuredRow();
-        if (created) created(row);
-        rows->push_back(std::move(row));
+    std::vector<Objects::ViewStructuredRow>& natives = view.RowSet->StructuredRows;
+    rows->reserve(natives.size());
+    const std::size_t group = converter.RowsPerGroup();
+    for (std::size_t first = 0; first < natives.size(); first += group) {
+        converter.CopyRows(natives.data() + first, std::min(group, natives.size() - first), *rows, created);
     }
     return host;
 }

@@ -120,7 +120,7 @@ void MemberStore::Load(TM1API::TM1ODataAPI& api, const SubsetDefn& defn, const M
 
 Json::Node MemberStore::find_element(const std::string& name) const {
     const std::lock_guard lock(_mutex);
-    const Json::Node* element = _elements.lookup(name);
+    const Json::Node* element = _elements.Find(name);
     return element ? *element : Json::Node();
 }
 
@@ -132,7 +132,7 @@ std::optional<double> MemberStore::find_weight(const std::string& name) const {
 
 std::size_t MemberStore::size() const {
     const std::lock_guard lock(_mutex);
-    return _elements.size();
+    return _elements.Size();
 }
 
 Member MemberStore::FindMember(const SubsetDefn& defn, const std::string& name, const AttributeTable* types) const {

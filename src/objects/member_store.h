@@ -5,9 +5,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "foundation/dense_table.h"
 #include "foundation/dictionary.h"
 #include "foundation/json.h"
 #include "foundation/object_base.h"
@@ -52,7 +52,7 @@ public:
 
 private:
     using Names = std::vector<std::string>;
-    using NameSet = std::unordered_set<std::string>;
+    using NameSet = Utils::TextSet;
     using AttributeTable = Utils::Dictionary<Attribute>;
 
     struct Counts {
@@ -99,7 +99,7 @@ private:
     /// Once it is there, it does not change.
     std::optional<AttributeTable> _attributes;
     std::vector<std::unique_ptr<const Json::Document>> _replies;
-    Utils::Dictionary<Json::Node> _elements;
+    Utils::DenseTable<std::string, Json::Node, std::hash<std::string>> _elements;
     Utils::Dictionary<double> _weights;
     Counts _totals;
     std::uint64_t _requestCount = 0;

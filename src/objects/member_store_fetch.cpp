@@ -140,7 +140,7 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
     require_members(_reporter, document->Root(), fetch.attributes, fetch.weights);
     for (const Json::Node element : elements.Items()) {
         check_abort(Section::Cache);
-        if (requested && !requested->contains(element["Name"].String())) {
+        if (requested && !requested->Contains(element["Name"].View())) {
             _reporter.Raise(here(), Section::Cache, "ERR_SUBSET_MEMBERNOTFOUND", "", element["Name"].View(), subset,
                             _dimension);
         }
@@ -151,7 +151,7 @@ std::size_t MemberStore::parse(const Utils::SharedText& reply, const std::string
     _replies.push_back(std::move(document));
     for (const Json::Node member : weights.Items()) _weights.add(member["Name"].String(), member["Weight"].Double());
     bool referredTo = false;
-    for (const Json::Node element : elements.Items()) referredTo |= _elements.add(element["Name"].String(), element);
+    for (const Json::Node element : elements.Items()) referredTo |= _elements.Add(element["Name"].String(), element);
     if (!referredTo) _replies.pop_back();
     return count;
 }
@@ -171,7 +171,7 @@ void MemberStore::fetch_missing(const Names& names, Fetch fetch) {
         if (find_element(name).Exists()) {
             ++counts.hits;
             debug("Member [%s] found in dimension [%s] cache", name, _dimension);
-        } else if (missed.insert(name).second) {
+        } else if (missed.Insert(name)) {
             misses.push_back(name);
             debug("Member [%s] not found in dimension [%s] cache", name, _dimension);
         } else {
@@ -202,7 +202,8 @@ void MemberStore::fetch_batch(const Names& names, Fetch fetch, std::size_t numbe
 
     TM1API::TempSubset subset(fetch.api, _dimension, _hierarchy, names);
     const Utils::SharedText reply = RequestElements(subset.Name(), fetch, {});
-    const NameSet requested(names.begin(), names.end());
+    NameSet requested;
+    for (const std::string& name : names) requested.Insert(name);
     parse(reply, subset.Name(), &requested, fetch);
     for (const std::string& name : names) {
         if (find_element(name).Exists()) continue;
@@ -222,7 +223,7 @@ void MemberStore::fetch_ancestors(Names names, Fetch fetch) {
         Names parents;
         for (const std::string& name : names) {
             const auto parent = parent_name(find_element(name));
-            if (parent && seen.insert(*parent).second) parents.push_back(*parent);
+            if (parent && seen.Insert(*parent)) parents.push_back(*parent);
         }
         const auto isStored = [&](const std::string& name) { return find_element(name).Exists(); };
         if (!std::ranges::all_of(parents, isStored)) fetch_missing(parents, fetch);

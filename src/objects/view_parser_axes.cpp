@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "definitions/mdx.h"
+#include "foundation/dense_table.h"
 #include "foundation/json_needs.h"
 #include "foundation/process_wide.h"
 #include "objects/data_cache_interface.h"
@@ -111,7 +112,7 @@ public:
 
     /// Room for as many members as the reply lists elements, or tuples if there are fewer.
     void Reserve(std::size_t tuples, Json::Node elements) {
-        if (elements.IsArray()) _byKey.reserve(std::min(tuples, elements.Size()));
+        if (elements.IsArray()) _byKey.Reserve(std::min(tuples, elements.Size()));
     }
 
     const std::shared_ptr<Member>& Get(Json::Node json) {
@@ -129,11 +130,10 @@ public:
     void Complete(Json::Node elements, const MemberCompletion& completion) const {
         if (!_entry) return;
         if (const ElementFacts facts(*_entry); facts.Any()) {
-            std::unordered_map<std::string_view, Json::Node> byName(elements.Size());
+            Utils::DenseTable<std::string_view, Json::Node, std::hash<std::string_view>> byName(elements.Size());
             for (const Json::Node element : elements.Items()) byName[element["Name"].View()] = element;
             for (const auto& member : _distinct) {
-                const auto element = byName.find(member->Name);
-                if (element != byName.end()) facts.Copy(element->second, *member);
+                if (const Json::Node* element = byName.Find(member->Name)) facts.Copy(*element, *member);
             }
         }
         completion.CompleteAxis(*_entry, _distinct);
@@ -150,7 +150,7 @@ private:
 
     const SubsetDefn* _entry;
     bool _flattened;
-    std::unordered_map<Key, std::shared_ptr<Member>, KeyHash> _byKey;
+    Utils::DenseTable<Key, std::shared_ptr<Member>, KeyHash> _byKey;
     MemberList _distinct;
 };
 

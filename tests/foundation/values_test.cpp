@@ -4,6 +4,7 @@
 #include <future>
 
 #include "foundation/auto_reset_event.h"
+#include "foundation/dense_table.h"
 #include "foundation/json.h"
 #include "foundation/object_base.h"
 #include "foundation/process_wide.h"
@@ -80,6 +81,43 @@ TEST(Dictionary, KeepsTheFirstValueAndHandsOutCopies) {
     EXPECT_FALSE(numbers.find("A"));
     EXPECT_THROW(numbers.get("A"), std::exception);
     EXPECT_THROW(numbers.at("A"), std::out_of_range);
+}
+
+TEST(DenseTable, FindsEachKeyThroughGrowthAndCollisions) {
+    // One hash that spreads its keys, and one that puts them all in one chain of slots, with the same high bits.
+    struct Spread {
+        std::size_t operator()(int key) const { return std::hash<std::uint64_t>()(key) * 0x9E3779B97F4A7C15U; }
+    };
+    struct Clumped {
+        std::size_t operator()(int key) const { return key % 3; }
+    };
+    const auto check = [](auto table) {
+        for (int key = 0; key < 5'000; ++key) table[key] = key * 2;
+        for (int key = 0; key < 5'000; key += 2) table[key] += 1;
+        EXPECT_EQ(table.Size(), 5'000U);
+        for (int key = 0; key < 5'000; ++key) {
+            const int* value = table.Find(key);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(*value, key * 2 + (key % 2 == 0 ? 1 : 0));
+        }
+        EXPECT_EQ(table.Find(-1), nullptr);
+        EXPECT_EQ(table.Find(5'000), nullptr);
+    };
+    using Table = DenseTable<int, int, Spread>;
+    check(Table());
+    check(DenseTable<int, int, Clumped>(10));
+    EXPECT_EQ(Table().Find(1), nullptr);
+
+    Table first;
+    EXPECT_TRUE(first.Add(7, 1));
+    EXPECT_FALSE(first.Add(7, 2));
+    EXPECT_EQ(*first.Find(7), 1);
+
+    TextSet names;
+    EXPECT_TRUE(names.Insert("Côte d'Ivoire"));
+    EXPECT_FALSE(names.Insert("Côte d'Ivoire"));
+    EXPECT_TRUE(names.Contains(std::string_view("Côte d'Ivoire, Abidjan").substr(0, 14)));
+    EXPECT_FALSE(names.Contains("Côte"));
 }
 
 TEST(AutoResetEvent, LetsOneWaiterThroughForEachSet) {

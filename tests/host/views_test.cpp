@@ -76,6 +76,35 @@ TEST_F(Views, EachCellCarriesItsOwnColumnWhetherFlattenedOrNot) {
     }
 }
 
+TEST_F(Views, EachRowHasObjectsOfItsOwnThatOutliveTheView) {
+    auto defn = New<QorViewDefn>();
+    defn->CubeName = "Sales";
+    AddAxis(defn->TitleDims, "Product", {"Road Bike"});
+    AddAxis(defn->RowDims, "Region", {"France", "Côte d'Ivoire"});
+    AddAxis(defn->RowDims, "Year", {"2019", "2020"});
+    AddAxis(defn->ColumnDims, "Measure", {"Units"});
+    auto view = qor().GetView(defn);
+    ASSERT_EQ(view->RowSet->Rows->size(), 4U);
+    const std::shared_ptr<QorRow> first = view->RowSet->Rows->at(0), second = view->RowSet->Rows->at(1);
+
+    // Both show France: a change to one row's member or cell leaves the other's alone.
+    QorRowDimension& changed = *first->RowDimensions->at(0);
+    changed.ID = "Spain";
+    changed.Attributes->push_back(New<QorAttribute>());
+    changed.Hierarchy->push_back(New<QorMember>());
+    first->Columns->at(0)->Value = 5;
+    const QorRowDimension& kept = *second->RowDimensions->at(0);
+    EXPECT_EQ(kept.ID, "France");
+    EXPECT_TRUE(kept.Attributes->empty() && kept.Hierarchy->empty());
+    EXPECT_EQ(view->RowSet->Rows->at(2)->Columns->at(0)->Value,
+              Decimal(std::get<double>(Stored("Côte d'Ivoire", "2019", "Units"))));
+
+    view.reset();
+    EXPECT_THAT(IdsOf(second->RowDimensions), ElementsAre("France", "2020"));
+    EXPECT_EQ(second->Columns->at(0)->Value, Decimal(std::get<double>(Stored("France", "2020", "Units"))));
+    EXPECT_EQ(first->Columns->at(0)->Value, 5);
+}
+
 TEST_F(Views, EmptyTextualAndHugeCellsOfANumericColumn) {
     sales.Set({"France", "Road Bike", "2019", "Units"}, {}).Calculate({"France", "Road Bike", "2020", "Units"}, "#N/A");
     const auto view = qor().GetView(Defn());
