@@ -6,11 +6,30 @@ using System.Threading;
 namespace Vantrel.Qor.Interop
 {
     /// <summary>
-    /// Base of the library's classes. An instance owns one share of a native object, which lives for as long as any
+    /// Base of the library's classes. An instance holds one share of a native object, which lives for as long as any
     /// instance or any other native object refers to it. Instances that share the same native object are equal.
     /// </summary>
     public abstract class NativeObject
     {
+        /// <summary>
+        /// Lets go of a share once the instance that holds it has gone. It is an object of its own so that an instance
+        /// whose share lies in a block of rows has no finalizer, which makes it cheap to make and to collect.
+        /// </summary>
+        sealed class Share
+        {
+            readonly IntPtr handle;
+
+            internal Share(IntPtr handle)
+            {
+                this.handle = handle;
+            }
+
+            ~Share()
+            {
+                Bridge.qor_release(handle);
+            }
+        }
+
         /// <summary>What a property of an object last gave. Never changed, so that threads may read it together.</summary>
         sealed class Kept
         {
@@ -31,26 +50,62 @@ namespace Vantrel.Qor.Interop
         }
 
         IntPtr handle;
+        // The Share of the handle, or the RowBlock that holds it at `slot`.
+        object owner;
+        int slot;
         Kept kept;
 
-        // The generated constructors pass `owned`, and it is always true.
+        // The instance owns the handle, unless a block lends it.
         internal NativeObject(IntPtr handle, bool owned)
         {
             this.handle = handle;
+            if (owned && handle != IntPtr.Zero) owner = new Share(handle);
         }
 
-        /// <summary>Lets go of this share of the native object.</summary>
-        ~NativeObject()
+        /// <summary>Makes the block the owner of the handle, which lies at this slot of it.</summary>
+        internal void LentBy(RowBlock block, int slot)
         {
-            IntPtr released = handle;
-            handle = IntPtr.Zero;
-            if (released != IntPtr.Zero) Bridge.qor_release(released);
+            owner = block;
+            this.slot = slot;
         }
 
-        // The generated code knows it by this name. A HandleRef keeps this instance alive until the call has returned.
+        /// <summary>The block that lends the handle and has not changed since it was made, or null.</summary>
+        internal RowBlock Lender(long changes)
+        {
+            var block = owner as RowBlock;
+            return block != null && block.Changes == changes ? block : null;
+        }
+
+        internal int Slot
+        {
+            get { return slot; }
+        }
+
+        /// <summary>Until ReleaseWhenCollected, the collector leaves the share alone.</summary>
+        internal void KeepUntilDisposed()
+        {
+            if (owner is Share) GC.SuppressFinalize(owner);
+        }
+
+        internal void ReleaseWhenCollected()
+        {
+            if (owner is Share) GC.ReRegisterForFinalize(owner);
+        }
+
+        // The generated code knows it by this name. A HandleRef keeps this instance, and so its share, alive until the
+        // call has returned.
         internal HandleRef swigCPtr
         {
             get { return new HandleRef(this, handle); }
+        }
+
+        /// <summary>What a block of rows has copied of a text property, if it still holds; else false.</summary>
+        internal bool Prefetched(string property, out IntPtr wire)
+        {
+            RowBlock block = Lender(Bridge.Changes);
+            if (block != null) return block.Text(slot, property, out wire);
+            wire = IntPtr.Zero;
+            return false;
         }
 
         // A property of an object or a list gives the same instance for as long as it holds the same native object: a
@@ -60,14 +115,19 @@ namespace Vantrel.Qor.Interop
         // is the name of the property's native getter, which tells it from one of the same name in another class.
 
         /// <summary>What the property gave, if nothing may have changed since; else null. Sets what the count is.</summary>
-        internal T KeptProperty<T>(string property, out long changes) where T : NativeObject
+        internal NativeObject KeptProperty(string property, out long changes)
         {
             changes = Bridge.Changes;
-            for (Kept entry = Volatile.Read(ref kept); entry != null; entry = entry.Next)
+            Kept first = Volatile.Read(ref kept);
+            for (Kept entry = first; entry != null; entry = entry.Next)
             {
-                if (ReferenceEquals(entry.Property, property)) return entry.Changes == changes ? (T)entry.Value : null;
+                if (ReferenceEquals(entry.Property, property)) return entry.Changes == changes ? entry.Value : null;
             }
-            return null;
+            RowBlock block = Lender(changes);
+            NativeObject lent = block == null ? null : block.Property(slot, property);
+            if (lent == null) return null;
+            Volatile.Write(ref kept, new Kept(property, lent.Address, changes, lent, first));
+            return lent;
         }
 
         /// <summary>Takes over the handle that the property has given, which is null or a new share of its object.</summary>

@@ -103,6 +103,11 @@ void Decode(void* wire, std::shared_ptr<T>& value) {
     value = std::shared_ptr<T>(static_cast<Handle*>(wire)->share, object);
 }
 
+/// Appends the text as it crosses: its count of bytes, then the bytes.
+void Append(std::string& wire, std::string_view bytes);
+/// Appends a value that is not null as Encode gives it.
+void Append(std::string& wire, const QorObjects::BoxedValue& value);
+
 // An encoded text lasts until the thread encodes the next one.
 Text Encode(const std::string& value);
 Text Encode(const QorObjects::NullableString& value);
@@ -114,14 +119,21 @@ Number Encode(const std::optional<T>& value) {
     return value ? static_cast<Number>(*value) : kNullNumber;
 }
 
+/// A handle that shares the object; an empty one for null.
+template <class T>
+Handle HandleOf(const std::shared_ptr<T>& value) {
+    if (!value) return {};
+    const char* name = nullptr;
+    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>) name = ClassName(*value);
+    auto* root = static_cast<Root<T>*>(value.get());
+    return {name, root, std::shared_ptr<void>(value, root)};
+}
+
 /// The .NET object that is made of the handle releases it.
 template <class T>
 void* Encode(const std::shared_ptr<T>& value) {
     if (!value) return nullptr;
-    const char* name = nullptr;
-    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>) name = ClassName(*value);
-    auto* root = static_cast<Root<T>*>(value.get());
-    return new Handle{name, root, std::shared_ptr<void>(value, root)};
+    return new Handle(HandleOf(value));
 }
 
 /// Takes over an object that has just been constructed.
