@@ -119,14 +119,19 @@ Number Encode(const std::optional<T>& value) {
     return value ? static_cast<Number>(*value) : kNullNumber;
 }
 
-/// A handle that shares the object; an empty one for null.
+/// A handle that shares the object, which is of the class of this name; an empty one for null.
 template <class T>
-Handle HandleOf(const std::shared_ptr<T>& value) {
+Handle HandleOf(const std::shared_ptr<T>& value, const char* name) {
     if (!value) return {};
-    const char* name = nullptr;
-    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>) name = ClassName(*value);
     auto* root = static_cast<Root<T>*>(value.get());
     return {name, root, std::shared_ptr<void>(value, root)};
+}
+
+template <class T>
+Handle HandleOf(const std::shared_ptr<T>& value) {
+    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>)
+        return HandleOf(value, value ? ClassName(*value) : nullptr);
+    return HandleOf(value, nullptr);
 }
 
 /// The .NET object that is made of the handle releases it.

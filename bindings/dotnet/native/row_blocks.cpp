@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "native/crossing.h"
@@ -79,10 +80,29 @@ std::int32_t add_value(std::string& texts, const BoxedValue& value) {
     return value.IsNull() ? kNullText : add_text(texts, value);
 }
 
+/// The class names of objects that come in runs of one class, without a look-up for each.
+class Names {
+public:
+    template <class T>
+    Handle operator()(const std::shared_ptr<T>& object) {
+        if (!object) return {};
+        const std::type_info& type = typeid(*object);
+        if (&type != _type) {
+            _type = &type;
+            _name = ClassName(*object);
+        }
+        return HandleOf(object, _name);
+    }
+
+private:
+    const std::type_info* _type = nullptr;
+    const char* _name = nullptr;
+};
+
 /// Adds a slot for the list and one for each of its items, which `fill` completes.
 template <class Item, class Fill>
 std::int32_t add_list(RowBlock& block, const std::shared_ptr<std::vector<std::shared_ptr<Item>>>& list, Kind kind,
-                      Kind item_kind, Fill fill) {
+                      Kind item_kind, Names& names, Fill fill) {
     if (!list) return -1;
     if (list->size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw OverflowError("A list is too long for .NET.");
@@ -90,22 +110,29 @@ std::int32_t add_list(RowBlock& block, const std::shared_ptr<std::vector<std::sh
     const std::int32_t at = index_of(block.slot_store);
     block.slot_store.push_back({HandleOf(list), kind, at + 1, static_cast<std::int32_t>(list->size())});
     for (const auto& item : *list) {
-        Slot slot{HandleOf(item), item_kind};
+        Slot slot{names(item), item_kind};
         if (item) fill(*item, slot);
         block.slot_store.push_back(std::move(slot));
     }
     return at;
 }
 
-void add_row(RowBlock& block, std::int32_t at, const QorRow& row) {
+/// The names of the rows', the members' and the cells' classes.
+struct RowNames {
+    Names rows;
+    Names members;
+    Names cells;
+};
+
+void add_row(RowBlock& block, std::int32_t at, const QorRow& row, RowNames& names) {
     std::string& texts = block.text_store;
-    const std::int32_t members =
-        add_list(block, row.RowDimensions, Kind::Members, Kind::Member, [&](const QorRowDimension& member, Slot& slot) {
-            slot.first = add_text(texts, std::string_view(member.ID));
-            slot.second = add_text(texts, std::string_view(member.Name));
-        });
+    const std::int32_t members = add_list(block, row.RowDimensions, Kind::Members, Kind::Member, names.members,
+                                          [&](const QorRowDimension& member, Slot& slot) {
+                                              slot.first = add_text(texts, std::string_view(member.ID));
+                                              slot.second = add_text(texts, std::string_view(member.Name));
+                                          });
     const std::int32_t cells =
-        add_list(block, row.Columns, Kind::Cells, Kind::Cell, [&](const QorColumn& cell, Slot& slot) {
+        add_list(block, row.Columns, Kind::Cells, Kind::Cell, names.cells, [&](const QorColumn& cell, Slot& slot) {
             slot.first = add_value(texts, cell.Value);
             slot.second = add_text(texts, std::string_view(cell.ID));
         });
@@ -132,12 +159,15 @@ QOR_API RowBlock* qor_rows_block(Handle* list, std::int32_t first, std::int32_t 
             }
         }
         block->slot_store.reserve(slots);
+        // Each item has a text or two of some ten bytes; more room is found as it is needed.
+        block->text_store.reserve(slots * 24);
         block->slot_store.resize(count);
+        RowNames names;
         std::int32_t taken = 0;
         while (taken < count && (taken == 0 || block->text_store.size() < kMostTexts)) {
             const auto& row = rows[first + taken];
-            block->slot_store[taken].handle = HandleOf(row);
-            if (row) add_row(*block, taken, *row);
+            block->slot_store[taken].handle = names.rows(row);
+            if (row) add_row(*block, taken, *row, names);
             ++taken;
         }
         // Rows that were not reached keep their empty slots, which nothing refers to.
