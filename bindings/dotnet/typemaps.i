@@ -72,7 +72,8 @@ template <class T> class vector {};
     } %}
 %enddef
 
-// A text that an object lent by a block of rows may hold already.
+// A text that an object lent by a block of rows may hold already. The block, which this instance keeps, holds the
+// text until it has been read.
 %define %as_text(CPP, CS, FROM, TO)
 %crosses(CPP, CS, Interop::Text, byte[], global::System.IntPtr, FROM, TO)
 %typemap(csvarout, excode=SWIGEXCODE2) const CPP & %{
@@ -81,7 +82,9 @@ template <class T> class vector {};
       if (!Prefetched("$imfuncname", out wire)) {
         wire = $imcall;$excode
       }
-      return Wire.TO(wire);
+      var value = Wire.TO(wire);
+      global::System.GC.KeepAlive(this);
+      return value;
     } %}
 %enddef
 

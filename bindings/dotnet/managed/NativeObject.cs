@@ -17,16 +17,18 @@ namespace Vantrel.Qor.Interop
         /// </summary>
         sealed class Share
         {
-            readonly IntPtr handle;
+            IntPtr handle;
 
             internal Share(IntPtr handle)
             {
                 this.handle = handle;
             }
 
+            // A disposed object is registered for finalization again each time it is disposed.
             ~Share()
             {
-                Bridge.qor_release(handle);
+                IntPtr released = Interlocked.Exchange(ref handle, IntPtr.Zero);
+                if (released != IntPtr.Zero) Bridge.qor_release(released);
             }
         }
 

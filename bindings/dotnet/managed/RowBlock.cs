@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.InteropServices;
+using System.Threading;
 using QorObjects;
 
 namespace Vantrel.Qor.Interop
@@ -52,9 +53,21 @@ namespace Vantrel.Qor.Interop
 
         internal readonly long Changes;
 
-        // The class of the last object lent of each kind, and its constructor.
-        readonly IntPtr[] names = new IntPtr[5];
-        readonly Func<IntPtr, bool, NativeObject>[] constructors = new Func<IntPtr, bool, NativeObject>[5];
+        /// <summary>A class's name, as native code gives it, and its constructor. Threads may lend together.</summary>
+        sealed class Made
+        {
+            internal readonly IntPtr Name;
+            internal readonly Func<IntPtr, bool, NativeObject> Constructor;
+
+            internal Made(IntPtr name, Func<IntPtr, bool, NativeObject> constructor)
+            {
+                Name = name;
+                Constructor = constructor;
+            }
+        }
+
+        // The class of the last object lent of each kind.
+        readonly Made[] made = new Made[5];
 
         RowBlock(IntPtr block, int first, long changes)
         {
@@ -139,12 +152,13 @@ namespace Vantrel.Qor.Interop
             Slot* slot = slots + at;
             if (slot->Address == IntPtr.Zero) return null;
             int kind = (int)slot->Kind;
-            if (constructors[kind] == null || names[kind] != slot->Name)
+            Made last = Volatile.Read(ref made[kind]);
+            if (last == null || last.Name != slot->Name)
             {
-                constructors[kind] = Wire.ConstructorFor(slot->Name, DeclaredType(slot->Kind));
-                names[kind] = slot->Name;
+                last = new Made(slot->Name, Wire.ConstructorFor(slot->Name, DeclaredType(slot->Kind)));
+                Volatile.Write(ref made[kind], last);
             }
-            NativeObject obj = constructors[kind]((IntPtr)slot, false);
+            NativeObject obj = last.Constructor((IntPtr)slot, false);
             obj.LentBy(this, at);
             return obj;
         }
