@@ -191,6 +191,7 @@ static class ValueTests
 
         // Through every row, what was read earlier shows each later change, whichever instance made it.
         QorRow[] walked = rows.ToArray();
+        QorColumns[] lists = walked.Select(row => row == null ? null : row.Columns).ToArray();
         rows[301].Columns[0].Value = "changed";
         rows[302].RowDimensions[0].Name = "renamed";
         walked[303].Columns = new QorColumns { new QorColumn { ID = "new", Value = 2m } };
@@ -199,6 +200,12 @@ static class ValueTests
         expected[303] = "m303=Név 303/c new=Decimal 2/";
         Check.Items(walked.Select(Show), expected.ToArray());
         Check.Items(rows.Select(Show), expected.ToArray());
+        // Each row that was read now stands one place further on.
+        rows.Insert(0, new QorRow());
+        Check.Items(walked.Select(Show), expected.ToArray());
+        Check.Items(rows.Skip(1).Select(Show), expected.ToArray());
+        Check.That(ReferenceEquals(lists[302], walked[302].Columns), "a row gives the list that it gave");
+        rows.RemoveAt(0);
 
         // A row that was read outlives its place in the list; the list itself shows what it holds now.
         QorColumns kept = walked[3].Columns;

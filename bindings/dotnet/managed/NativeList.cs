@@ -38,9 +38,8 @@ namespace Vantrel.Qor.Interop
         T Get(int index)
         {
             long changes = Bridge.Changes;
-            RowBlock block = Lender(changes);
             NativeObject item;
-            if (block != null && block.Item(Slot, index, out item)) return (T)(object)item;
+            if (RowBlock.Item(Owner, Slot, index, changes, out item)) return (T)(object)item;
             return Fetch(index, changes);
         }
         internal abstract void NativeSet(int index, T item);
@@ -53,9 +52,8 @@ namespace Vantrel.Qor.Interop
             get
             {
                 long changes = Bridge.Changes;
-                RowBlock block = Lender(changes);
                 int lent;
-                if (block != null && block.Count(Slot, out lent)) return lent;
+                if (RowBlock.ListCount(Owner, Slot, changes, out lent)) return lent;
                 Counted last = Volatile.Read(ref counted);
                 if (last != null && last.Changes == changes) return last.Count;
                 int count = NativeCount();

@@ -64,18 +64,17 @@ namespace Vantrel.Qor.Interop
             if (owned && handle != IntPtr.Zero) owner = new Share(handle);
         }
 
-        /// <summary>Makes the block the owner of the handle, which lies at this slot of it.</summary>
-        internal void LentBy(RowBlock block, int slot)
+        /// <summary>Makes a part of a block of rows the owner of the handle, which lies at this slot of it.</summary>
+        internal void LentBy(object lender, int slot)
         {
-            owner = block;
+            owner = lender;
             this.slot = slot;
         }
 
-        /// <summary>The block that lends the handle and has not changed since it was made, or null.</summary>
-        internal RowBlock Lender(long changes)
+        /// <summary>What owns the handle: its own share, or the block of rows that lends it at Slot.</summary>
+        internal object Owner
         {
-            var block = owner as RowBlock;
-            return block != null && block.Changes == changes ? block : null;
+            get { return owner; }
         }
 
         internal int Slot
@@ -104,10 +103,7 @@ namespace Vantrel.Qor.Interop
         /// <summary>What a block of rows has copied of a text property, if it still holds; else false.</summary>
         internal bool Prefetched(string property, out IntPtr wire)
         {
-            RowBlock block = Lender(Bridge.Changes);
-            if (block != null) return block.Text(slot, property, out wire);
-            wire = IntPtr.Zero;
-            return false;
+            return RowBlock.Text(owner, slot, property, Bridge.Changes, out wire);
         }
 
         // A property of an object or a list gives the same instance for as long as it holds the same native object: a
@@ -125,8 +121,7 @@ namespace Vantrel.Qor.Interop
             {
                 if (ReferenceEquals(entry.Property, property)) return entry.Changes == changes ? entry.Value : null;
             }
-            RowBlock block = Lender(changes);
-            NativeObject lent = block == null ? null : block.Property(slot, property);
+            NativeObject lent = RowBlock.Property(owner, slot, property, changes);
             if (lent == null) return null;
             Volatile.Write(ref kept, new Kept(property, lent.Address, changes, lent, first));
             return lent;

@@ -6,24 +6,32 @@ namespace QorObjects
 {
     public sealed partial class QorRows
     {
-        // A block of rows takes no more than this many rows.
+        // A block takes no more than this many rows.
         const int MostRows = 256;
 
         RowBlock block;
 
-        // The rows come in blocks, which grow for as long as the rows are read in their order and nothing changes; after
-        // a change, or out of order, one row at a time, so that a host that changes each row it reads pays no more.
         internal override QorRow Fetch(int index, long changes)
+        {
+            RowBlock holding = BlockAt(index, changes);
+            QorRow row;
+            return holding != null && holding.TryRow(index, out row) ? row : NativeGet(index);
+        }
+
+        /// <summary>
+        /// A block that holds the row at this index as it is now, or null where there is no such row. The rows come in
+        /// blocks, which grow for as long as the rows are read in their order and nothing changes; after a change, or
+        /// out of order, one row at a time, so that a host that changes each row it reads pays no more.
+        /// </summary>
+        internal RowBlock BlockAt(int index, long changes)
         {
             RowBlock last = Volatile.Read(ref block);
             bool holds = last != null && last.Changes == changes;
-            QorRow row;
-            if (holds && last.TryRow(index, out row)) return row;
-            int wanted = holds && index == last.First + last.Rows ? Math.Min(2 * last.Rows, MostRows) : 1;
-            RowBlock next = RowBlock.Fetch(swigCPtr, index, wanted, changes);
-            if (next == null || !next.TryRow(index, out row)) return NativeGet(index);
-            Volatile.Write(ref block, next);
-            return row;
+            if (holds && index >= last.First && index - last.First < last.Count) return last;
+            int wanted = holds && index == last.First + last.Count ? Math.Min(2 * last.Count, MostRows) : 1;
+            RowBlock next = RowBlock.Fetch(this, index, wanted, changes);
+            if (next != null) Volatile.Write(ref block, next);
+            return next;
         }
     }
 }

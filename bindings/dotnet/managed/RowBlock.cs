@@ -7,10 +7,11 @@ namespace Vantrel.Qor.Interop
 {
     /// <summary>
     /// A run of a view's rows that one call has copied out of the native list, as native/row_blocks.cpp lays it out: a
-    /// share of every row, of each row's members and cells and of their lists, with the texts that a host reads of
-    /// members (ID, Name) and cells (Value, ID). The instances made of it borrow its shares and have no finalizer; it
-    /// lets go of them all once none of them is left. What it has copied holds for as long as Bridge.Changes is
-    /// `Changes`; after that its instances ask native code, as any other.
+    /// share of every row, of its two lists and of their members and cells, with the texts that a host reads of members
+    /// (ID, Name) and cells (Value, ID). The instances made of it borrow its shares and have no finalizer. The rows and
+    /// their lists are lent by its smaller part, Rows, and the members and cells by the block itself, so that a host that
+    /// keeps rows keeps no members, cells and texts. What it has copied holds for as long as Bridge.Changes is `Changes`;
+    /// after that its instances ask native code, as any other.
     /// </summary>
     internal sealed unsafe class RowBlock
     {
@@ -41,18 +42,6 @@ namespace Vantrel.Qor.Interop
         const string CellValueGetter = "QorObjects_QorColumn_Value_get";
         const string CellIdGetter = "QorObjects_QorColumn_ID_get";
 
-        readonly IntPtr block;
-        readonly Slot* slots;
-        readonly byte* texts;
-
-        /// <summary>The index in the list of the first row.</summary>
-        internal readonly int First;
-
-        /// <summary>How many rows it holds.</summary>
-        internal readonly int Rows;
-
-        internal readonly long Changes;
-
         /// <summary>A class's name, as native code gives it, and its constructor. Threads may lend together.</summary>
         sealed class Made
         {
@@ -66,101 +55,192 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        // The class of the last object lent of each kind.
-        readonly Made[] made = new Made[5];
-
-        RowBlock(IntPtr block, int first, long changes)
+        /// <summary>Slots of native memory, and what has been lent of them.</summary>
+        abstract class Part
         {
-            this.block = block;
-            slots = *(Slot**)block;
-            texts = *(byte**)(block + IntPtr.Size);
-            Rows = *(int*)(block + 2 * IntPtr.Size);
-            First = first;
-            Changes = changes;
+            protected readonly IntPtr part;
+            protected readonly Slot* slots;
+            // The class of the last object lent of each kind.
+            readonly Made[] made = new Made[5];
+
+            protected Part(IntPtr part)
+            {
+                this.part = part;
+                slots = *(Slot**)part;
+            }
+
+            ~Part()
+            {
+                qor_slots_free(part);
+            }
+
+            /// <summary>An instance on the handle at this slot, or null for an empty one.</summary>
+            internal NativeObject Lend(int at)
+            {
+                Slot* slot = slots + at;
+                if (slot->Address == IntPtr.Zero) return null;
+                int kind = (int)slot->Kind;
+                Made last = Volatile.Read(ref made[kind]);
+                if (last == null || last.Name != slot->Name)
+                {
+                    last = new Made(slot->Name, Wire.ConstructorFor(slot->Name, DeclaredType(slot->Kind)));
+                    Volatile.Write(ref made[kind], last);
+                }
+                NativeObject obj = last.Constructor((IntPtr)slot, false);
+                obj.LentBy(this, at);
+                return obj;
+            }
         }
 
-        ~RowBlock()
+        /// <summary>The rows, three slots each: the row's, its RowDimensions' and its Columns'.</summary>
+        sealed class Rows : Part
         {
-            qor_rows_block_free(block);
+            internal readonly QorRows List;
+            internal readonly int First;
+            internal readonly int Count;
+            internal readonly long Changes;
+
+            internal Rows(IntPtr part, QorRows list, int first, long changes) : base(part)
+            {
+                List = list;
+                First = first;
+                Count = *(int*)(part + 2 * IntPtr.Size);
+                Changes = changes;
+            }
+
+            internal Slot* At(int slot)
+            {
+                return slots + slot;
+            }
+        }
+
+        /// <summary>The members and cells, and their texts.</summary>
+        sealed class Items : Part
+        {
+            internal readonly long Changes;
+            readonly byte* texts;
+
+            internal Items(IntPtr part, long changes) : base(part)
+            {
+                Changes = changes;
+                texts = *(byte**)(part + IntPtr.Size);
+            }
+
+            internal Slot* At(int slot)
+            {
+                return slots + slot;
+            }
+
+            internal IntPtr Text(int offset)
+            {
+                return (IntPtr)(texts + offset);
+            }
+        }
+
+        readonly Rows rows;
+        readonly Items items;
+
+        internal int First
+        {
+            get { return rows.First; }
+        }
+
+        /// <summary>How many rows it holds.</summary>
+        internal int Count
+        {
+            get { return rows.Count; }
+        }
+
+        internal long Changes
+        {
+            get { return rows.Changes; }
+        }
+
+        RowBlock(Rows rows, Items items)
+        {
+            this.rows = rows;
+            this.items = items;
         }
 
         /// <summary>Up to `wanted` rows from `first` on, or null when there is none there.</summary>
-        internal static RowBlock Fetch(HandleRef list, int first, int wanted, long changes)
+        internal static RowBlock Fetch(QorRows list, int first, int wanted, long changes)
         {
-            IntPtr block = qor_rows_block(list, first, wanted);
+            IntPtr items;
+            IntPtr rows = qor_rows_block(list.swigCPtr, first, wanted, out items);
             if (QorNativePINVOKE.SWIGPendingException.Pending) throw QorNativePINVOKE.SWIGPendingException.Retrieve();
-            return block == IntPtr.Zero ? null : new RowBlock(block, first, changes);
+            return rows == IntPtr.Zero ? null : new RowBlock(new Rows(rows, list, first, changes), new Items(items, changes));
         }
 
         /// <summary>Whether it holds the row at this index of the list; the row may be null.</summary>
         internal bool TryRow(int index, out QorRow row)
         {
             row = null;
-            if (index < First || index - First >= Rows) return false;
-            row = (QorRow)Lend(index - First);
+            if (index < First || index - First >= Count) return false;
+            row = (QorRow)rows.Lend(3 * (index - First));
             return true;
         }
 
-        /// <summary>A row's list, or null where the block does not hold what the property gives.</summary>
-        internal NativeObject Property(int at, string property)
+        // What follows serves the instances that a block has lent: each passes its owner and its slot.
+
+        /// <summary>A row's list, or null where no block holds what the property gives.</summary>
+        internal static NativeObject Property(object owner, int slot, string property, long changes)
         {
-            Slot* slot = slots + at;
-            if (slot->Kind != Kind.Row) return null;
-            if (ReferenceEquals(property, RowDimensionsGetter)) return slot->First < 0 ? null : Lend(slot->First);
-            if (ReferenceEquals(property, ColumnsGetter)) return slot->Second < 0 ? null : Lend(slot->Second);
+            var lender = owner as Rows;
+            if (lender == null || lender.Changes != changes || lender.At(slot)->Kind != Kind.Row) return null;
+            if (ReferenceEquals(property, RowDimensionsGetter)) return lender.Lend(slot + 1);
+            if (ReferenceEquals(property, ColumnsGetter)) return lender.Lend(slot + 2);
             return null;
         }
 
-        /// <summary>The count of the list at this slot, if it is one.</summary>
-        internal bool Count(int at, out int count)
+        /// <summary>The count of a lent list, if nothing has changed since it was lent.</summary>
+        internal static bool ListCount(object owner, int slot, long changes, out int count)
         {
-            Slot* slot = slots + at;
-            bool list = slot->Kind == Kind.Members || slot->Kind == Kind.Cells;
-            count = list ? slot->Second : 0;
-            return list;
+            count = 0;
+            var lender = owner as Rows;
+            if (lender == null || lender.Changes != changes) return false;
+            Slot* list = lender.At(slot);
+            if (list->Kind != Kind.Members && list->Kind != Kind.Cells) return false;
+            count = list->Second;
+            return true;
         }
 
-        /// <summary>An item of the list at this slot, if it is one and the index lies in it; the item may be null.</summary>
-        internal bool Item(int at, int index, out NativeObject item)
+        /// <summary>
+        /// An item of a lent list, which may be null, if a block of its rows holds the list as it is now. The list's
+        /// own block may be gone by, as when a host walks rows that it read before: the list then finds its row in the
+        /// rows' latest block, which it may fetch.
+        /// </summary>
+        internal static bool Item(object owner, int slot, int index, long changes, out NativeObject item)
         {
             item = null;
-            Slot* slot = slots + at;
-            if ((slot->Kind != Kind.Members && slot->Kind != Kind.Cells) || index < 0 || index >= slot->Second) return false;
-            item = Lend(slot->First + index);
+            var lender = owner as Rows;
+            if (lender == null) return false;
+            Slot* own = lender.At(slot);
+            if (own->Kind != Kind.Members && own->Kind != Kind.Cells) return false;
+            int row = lender.First + slot / 3;
+            RowBlock block = lender.List.BlockAt(row, changes);
+            if (block == null) return false;
+            Slot* list = block.rows.At(3 * (row - block.First) + slot % 3);
+            if (list->Address != own->Address || index < 0 || index >= list->Second) return false;
+            item = block.items.Lend(list->First + index);
             return true;
         }
 
-        /// <summary>The text that the property gives, as it crosses, if the block has copied it.</summary>
-        internal bool Text(int at, string property, out IntPtr wire)
+        /// <summary>The text that the property gives, as it crosses, if a block holds it.</summary>
+        internal static bool Text(object owner, int slot, string property, long changes, out IntPtr wire)
         {
             wire = IntPtr.Zero;
-            Slot* slot = slots + at;
+            var lender = owner as Items;
+            if (lender == null) return false;
+            Slot* item = lender.At(slot);
             int offset;
-            if (slot->Kind == Kind.Cell && ReferenceEquals(property, CellValueGetter)) offset = slot->First;
-            else if (slot->Kind == Kind.Member && ReferenceEquals(property, MemberNameGetter)) offset = slot->Second;
-            else if (slot->Kind == Kind.Cell && ReferenceEquals(property, CellIdGetter)) offset = slot->Second;
-            else if (slot->Kind == Kind.Member && ReferenceEquals(property, MemberIdGetter)) offset = slot->First;
+            if (item->Kind == Kind.Cell && ReferenceEquals(property, CellValueGetter)) offset = item->First;
+            else if (item->Kind == Kind.Member && ReferenceEquals(property, MemberNameGetter)) offset = item->Second;
+            else if (item->Kind == Kind.Cell && ReferenceEquals(property, CellIdGetter)) offset = item->Second;
+            else if (item->Kind == Kind.Member && ReferenceEquals(property, MemberIdGetter)) offset = item->First;
             else return false;
-            if (offset < NullText) return false;
-            if (offset >= 0) wire = (IntPtr)(texts + offset);
+            if (offset < NullText || lender.Changes != changes) return false;
+            if (offset >= 0) wire = lender.Text(offset);
             return true;
-        }
-
-        /// <summary>An instance on the handle at this slot, or null for an empty one.</summary>
-        NativeObject Lend(int at)
-        {
-            Slot* slot = slots + at;
-            if (slot->Address == IntPtr.Zero) return null;
-            int kind = (int)slot->Kind;
-            Made last = Volatile.Read(ref made[kind]);
-            if (last == null || last.Name != slot->Name)
-            {
-                last = new Made(slot->Name, Wire.ConstructorFor(slot->Name, DeclaredType(slot->Kind)));
-                Volatile.Write(ref made[kind], last);
-            }
-            NativeObject obj = last.Constructor((IntPtr)slot, false);
-            obj.LentBy(this, at);
-            return obj;
         }
 
         static Type DeclaredType(Kind kind)
@@ -175,7 +255,7 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        [DllImport("qor_dotnet")] static extern IntPtr qor_rows_block(HandleRef list, int first, int wanted);
-        [DllImport("qor_dotnet")] static extern void qor_rows_block_free(IntPtr block);
+        [DllImport("qor_dotnet")] static extern IntPtr qor_rows_block(HandleRef list, int first, int wanted, out IntPtr items);
+        [DllImport("qor_dotnet")] static extern void qor_slots_free(IntPtr slots);
     }
 }

@@ -1,6 +1,7 @@
 // A run of a view's rows, copied out for managed code in one call: managed/RowBlock.cs reads what is laid out here.
-// A host that walks a view reads each row, its members' names and its cells' values; one call for thousands of rows
-// replaces a call for each row, list, member, cell and value.
+// A host that walks a view reads each row, its members' names and its cells' values; one call for hundreds of rows
+// replaces a call for each row, list, member, cell and value. The rows and their lists lie apart from the members, the
+// cells and the texts, so that a host that keeps the rows that it read keeps only the smaller part.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,10 @@ constexpr std::int32_t kNotCopied = -2;
 // A block ends after the row whose texts pass this.
 constexpr std::size_t kMostTexts = std::size_t{1} << 28;
 
-/// A handle and what it leads to. For a row: the slots of its two lists, or -1 for null. For a list: its first item's
-/// slot and its count. For a member: the offsets of its `ID` and `Name` in the texts; for a cell, of its `Value` and
-/// `ID`; -1 for a null text.
+/// A handle and what it leads to. A row has three slots: its own, then those of its `RowDimensions` and of its
+/// `Columns`; a list's `first` is its first item's slot among the items, and `second` its count. For a member, `first`
+/// and `second` are the offsets of its `ID` and its `Name` in the texts; for a cell, of its `Value` and its `ID`; -1
+/// for a null text.
 struct Slot {
     Handle handle;
     Kind kind = Kind::Row;
@@ -40,8 +42,8 @@ static_assert(sizeof(Handle) == 32 && sizeof(Slot) == 48 && offsetof(Slot, kind)
 
 }  // namespace
 
-/// The rows from `first` on come first, one slot each.
-struct RowBlock {
+/// Slots, and the texts that they lead to.
+struct Slots {
     // Read by managed code, in this order.
     const Slot* slots = nullptr;
     const char* texts = nullptr;
@@ -50,7 +52,13 @@ struct RowBlock {
     std::vector<Slot> slot_store;
     std::string text_store;
 };
-static_assert(offsetof(RowBlock, slots) == 0 && offsetof(RowBlock, texts) == 8 && offsetof(RowBlock, count) == 16);
+static_assert(offsetof(Slots, slots) == 0 && offsetof(Slots, texts) == 8 && offsetof(Slots, count) == 16);
+
+/// The rows of a block with their lists, and the lists' items.
+struct RowBlock {
+    Slots rows;
+    Slots items;
+};
 
 namespace {
 
@@ -99,22 +107,23 @@ private:
     const char* _name = nullptr;
 };
 
-/// Adds a slot for the list and one for each of its items, which `fill` completes.
+/// Fills the slot of the list, and adds one for each of its items, which `fill` completes.
 template <class Item, class Fill>
-std::int32_t add_list(RowBlock& block, const std::shared_ptr<std::vector<std::shared_ptr<Item>>>& list, Kind kind,
-                      Kind item_kind, Names& names, Fill fill) {
-    if (!list) return -1;
+void add_list(RowBlock& block, Slot& slot, const std::shared_ptr<std::vector<std::shared_ptr<Item>>>& list,
+              Kind item_kind, Names& names, Fill fill) {
+    if (!list) return;
     if (list->size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw OverflowError("A list is too long for .NET.");
     }
-    const std::int32_t at = index_of(block.slot_store);
-    block.slot_store.push_back({HandleOf(list), kind, at + 1, static_cast<std::int32_t>(list->size())});
+    std::vector<Slot>& items = block.items.slot_store;
+    slot.handle = HandleOf(list);
+    slot.first = index_of(items);
+    slot.second = static_cast<std::int32_t>(list->size());
     for (const auto& item : *list) {
-        Slot slot{names(item), item_kind};
-        if (item) fill(*item, slot);
-        block.slot_store.push_back(std::move(slot));
+        Slot added{names(item), item_kind};
+        if (item) fill(*item, added);
+        items.push_back(std::move(added));
     }
-    return at;
 }
 
 /// The names of the rows', the members' and the cells' classes.
@@ -124,65 +133,73 @@ struct RowNames {
     Names cells;
 };
 
-void add_row(RowBlock& block, std::int32_t at, const QorRow& row, RowNames& names) {
-    std::string& texts = block.text_store;
-    const std::int32_t members = add_list(block, row.RowDimensions, Kind::Members, Kind::Member, names.members,
-                                          [&](const QorRowDimension& member, Slot& slot) {
-                                              slot.first = add_text(texts, std::string_view(member.ID));
-                                              slot.second = add_text(texts, std::string_view(member.Name));
-                                          });
-    const std::int32_t cells =
-        add_list(block, row.Columns, Kind::Cells, Kind::Cell, names.cells, [&](const QorColumn& cell, Slot& slot) {
-            slot.first = add_value(texts, cell.Value);
-            slot.second = add_text(texts, std::string_view(cell.ID));
-        });
-    block.slot_store[at].first = members;
-    block.slot_store[at].second = cells;
+void add_row(RowBlock& block, std::int32_t at, const std::shared_ptr<QorRow>& row, RowNames& names) {
+    Slot* slots = block.rows.slot_store.data() + 3 * static_cast<std::size_t>(at);
+    slots[0].handle = names.rows(row);
+    slots[1].kind = Kind::Members;
+    slots[2].kind = Kind::Cells;
+    if (!row) return;
+    std::string& texts = block.items.text_store;
+    add_list(block, slots[1], row->RowDimensions, Kind::Member, names.members,
+             [&](const QorRowDimension& member, Slot& slot) {
+                 slot.first = add_text(texts, std::string_view(member.ID));
+                 slot.second = add_text(texts, std::string_view(member.Name));
+             });
+    add_list(block, slots[2], row->Columns, Kind::Cell, names.cells, [&](const QorColumn& cell, Slot& slot) {
+        slot.first = add_value(texts, cell.Value);
+        slot.second = add_text(texts, std::string_view(cell.ID));
+    });
 }
 
 }  // namespace
 
 extern "C" {
 
-/// Up to `wanted` rows of the list from `first` on, or null when `first` lies beyond it or a failure was reported.
-QOR_API RowBlock* qor_rows_block(Handle* list, std::int32_t first, std::int32_t wanted) noexcept {
+/// Up to `wanted` rows of the list from `first` on, or null when `first` lies beyond it or a failure was reported. The
+/// rows' part is the result and the items' part goes to `items`; each is freed on its own.
+QOR_API Slots* qor_rows_block(Handle* list, std::int32_t first, std::int32_t wanted, Slots** items) noexcept {
     try {
+        *items = nullptr;
         const auto& rows = *static_cast<const QorRows*>(list->get());
         if (first < 0 || wanted <= 0 || static_cast<std::size_t>(first) >= rows.size()) return nullptr;
         const auto count = static_cast<std::int32_t>(std::min<std::size_t>(wanted, rows.size() - first));
-        auto block = std::make_unique<RowBlock>();
-        std::size_t slots = 0;
+        RowBlock block;
+        std::size_t listed = 0;
         for (std::int32_t at = 0; at < count; ++at) {
             if (const auto& row = rows[first + at]) {
-                slots += 3 + (row->RowDimensions ? row->RowDimensions->size() : 0) +
-                         (row->Columns ? row->Columns->size() : 0);
+                listed +=
+                    (row->RowDimensions ? row->RowDimensions->size() : 0) + (row->Columns ? row->Columns->size() : 0);
             }
         }
-        block->slot_store.reserve(slots);
+        block.rows.slot_store.resize(3 * static_cast<std::size_t>(count));
+        block.items.slot_store.reserve(listed);
         // Each item has a text or two of some ten bytes; more room is found as it is needed.
-        block->text_store.reserve(slots * 24);
-        block->slot_store.resize(count);
+        block.items.text_store.reserve(listed * 24);
         RowNames names;
         std::int32_t taken = 0;
-        while (taken < count && (taken == 0 || block->text_store.size() < kMostTexts)) {
-            const auto& row = rows[first + taken];
-            block->slot_store[taken].handle = names.rows(row);
-            if (row) add_row(*block, taken, *row, names);
+        while (taken < count && (taken == 0 || block.items.text_store.size() < kMostTexts)) {
+            add_row(block, taken, rows[first + taken], names);
             ++taken;
         }
         // Rows that were not reached keep their empty slots, which nothing refers to.
-        block->count = taken;
-        block->slots = block->slot_store.data();
-        block->texts = block->text_store.data();
-        return block.release();
+        auto rows_part = std::make_unique<Slots>(std::move(block.rows));
+        auto items_part = std::make_unique<Slots>(std::move(block.items));
+        rows_part->count = taken;
+        for (Slots* part : {rows_part.get(), items_part.get()}) {
+            part->slots = part->slot_store.data();
+            part->texts = part->text_store.data();
+        }
+        items_part->count = static_cast<std::int32_t>(items_part->slot_store.size());
+        *items = items_part.release();
+        return rows_part.release();
     } catch (...) {
         ReportFailure();
         return nullptr;
     }
 }
 
-QOR_API void qor_rows_block_free(RowBlock* block) {
-    delete block;
+QOR_API void qor_slots_free(Slots* slots) {
+    delete slots;
 }
 }
 
