@@ -11,6 +11,12 @@ namespace QorObjects
 
         RowBlock block;
 
+        /// <summary>The block that was fetched last, or null.</summary>
+        internal RowBlock Latest
+        {
+            get { return Volatile.Read(ref block); }
+        }
+
         internal override QorRow Fetch(int index, long changes)
         {
             RowBlock holding = BlockAt(index, changes);

@@ -21,11 +21,11 @@ namespace Vantrel.Qor.Interop
         [StructLayout(LayoutKind.Sequential)]
         struct Slot
         {
-            // The handle: its class's name, its object's address, and its share.
-            internal IntPtr Name;
-            internal IntPtr Address;
-            internal IntPtr Share;
-            internal IntPtr Count;
+            // The handle: its class's name, its object's address, and its share. Pointers compare without a call.
+            internal void* Name;
+            internal void* Address;
+            internal void* Share;
+            internal void* Count;
             internal Kind Kind;
             internal int First;
             internal int Second;
@@ -45,10 +45,10 @@ namespace Vantrel.Qor.Interop
         /// <summary>A class's name, as native code gives it, and its constructor. Threads may lend together.</summary>
         sealed class Made
         {
-            internal readonly IntPtr Name;
+            internal readonly void* Name;
             internal readonly Func<IntPtr, bool, NativeObject> Constructor;
 
-            internal Made(IntPtr name, Func<IntPtr, bool, NativeObject> constructor)
+            internal Made(void* name, Func<IntPtr, bool, NativeObject> constructor)
             {
                 Name = name;
                 Constructor = constructor;
@@ -78,12 +78,12 @@ namespace Vantrel.Qor.Interop
             internal NativeObject Lend(int at)
             {
                 Slot* slot = slots + at;
-                if (slot->Address == IntPtr.Zero) return null;
+                if (slot->Address == null) return null;
                 int kind = (int)slot->Kind;
                 Made last = Volatile.Read(ref made[kind]);
                 if (last == null || last.Name != slot->Name)
                 {
-                    last = new Made(slot->Name, Wire.ConstructorFor(slot->Name, DeclaredType(slot->Kind)));
+                    last = new Made(slot->Name, Wire.ConstructorFor((IntPtr)slot->Name, DeclaredType(slot->Kind)));
                     Volatile.Write(ref made[kind], last);
                 }
                 NativeObject obj = last.Constructor((IntPtr)slot, false);
@@ -217,8 +217,12 @@ namespace Vantrel.Qor.Interop
             Slot* own = lender.At(slot);
             if (own->Kind != Kind.Members && own->Kind != Kind.Cells) return false;
             int row = lender.First + slot / 3;
-            RowBlock block = lender.List.BlockAt(row, changes);
-            if (block == null) return false;
+            RowBlock block = lender.List.Latest;
+            if (block == null || block.Changes != changes || row < block.First || row - block.First >= block.Count)
+            {
+                block = lender.List.BlockAt(row, changes);
+                if (block == null) return false;
+            }
             Slot* list = block.rows.At(3 * (row - block.First) + slot % 3);
             if (list->Address != own->Address || index < 0 || index >= list->Second) return false;
             item = block.items.Lend(list->First + index);
