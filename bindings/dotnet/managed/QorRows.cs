@@ -11,12 +11,6 @@ namespace QorObjects
 
         RowBlock block;
 
-        /// <summary>The block that was fetched last, or null.</summary>
-        internal RowBlock Latest
-        {
-            get { return Volatile.Read(ref block); }
-        }
-
         internal override QorRow Fetch(int index, long changes)
         {
             RowBlock holding = BlockAt(index, changes);
@@ -36,7 +30,9 @@ namespace QorObjects
             if (holds && index >= last.First && index - last.First < last.Count) return last;
             int wanted = holds && index == last.First + last.Count ? Math.Min(2 * last.Count, MostRows) : 1;
             RowBlock next = RowBlock.Fetch(this, index, wanted, changes);
-            if (next != null) Volatile.Write(ref block, next);
+            if (next == null) return null;
+            Volatile.Write(ref block, next);
+            if (last != null) last.Retire();
             return next;
         }
     }

@@ -92,20 +92,34 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        /// <summary>The rows, three slots each: the row's, its RowDimensions' and its Columns'.</summary>
+        /// <summary>
+        /// The rows, three slots each: the row's, its RowDimensions' and its Columns'. A row that a host keeps must keep
+        /// neither the list of rows that it came from nor the block's members and cells, so it holds the list weakly,
+        /// and its block only while the block is the list's latest.
+        /// </summary>
         sealed class Rows : Part
         {
-            internal readonly QorRows List;
+            readonly WeakReference<QorRows> list;
             internal readonly int First;
             internal readonly int Count;
             internal readonly long Changes;
+            internal RowBlock Block;
 
             internal Rows(IntPtr part, QorRows list, int first, long changes) : base(part)
             {
-                List = list;
+                this.list = new WeakReference<QorRows>(list);
                 First = first;
                 Count = *(int*)(part + 2 * IntPtr.Size);
                 Changes = changes;
+            }
+
+            /// <summary>A block that holds the row at this index of the list as the list is now, or null.</summary>
+            internal RowBlock Latest(int row, long changes)
+            {
+                RowBlock block = Volatile.Read(ref Block);
+                if (block != null && block.Changes == changes) return block;
+                QorRows rows;
+                return list.TryGetTarget(out rows) ? rows.BlockAt(row, changes) : null;
             }
 
             internal Slot* At(int slot)
@@ -160,6 +174,13 @@ namespace Vantrel.Qor.Interop
         {
             this.rows = rows;
             this.items = items;
+            rows.Block = this;
+        }
+
+        /// <summary>Tells its rows that it is no longer their list's latest block.</summary>
+        internal void Retire()
+        {
+            Volatile.Write(ref rows.Block, null);
         }
 
         /// <summary>Up to `wanted` rows from `first` on, or null when there is none there.</summary>
@@ -217,12 +238,8 @@ namespace Vantrel.Qor.Interop
             Slot* own = lender.At(slot);
             if (own->Kind != Kind.Members && own->Kind != Kind.Cells) return false;
             int row = lender.First + slot / 3;
-            RowBlock block = lender.List.Latest;
-            if (block == null || block.Changes != changes || row < block.First || row - block.First >= block.Count)
-            {
-                block = lender.List.BlockAt(row, changes);
-                if (block == null) return false;
-            }
+            RowBlock block = lender.Latest(row, changes);
+            if (block == null || row < block.First || row - block.First >= block.Count) return false;
             Slot* list = block.rows.At(3 * (row - block.First) + slot % 3);
             if (list->Address != own->Address || index < 0 || index >= list->Second) return false;
             item = block.items.Lend(list->First + index);
