@@ -72,18 +72,18 @@ template <class T> class vector {};
     } %}
 %enddef
 
-// A text that an object lent by a block of rows may hold already. The block, which this instance keeps, holds the
-// text until it has been read.
+// A text that an object lent by a block of rows may hold already; the holder keeps it until it has been read.
 %define %as_text(CPP, CS, FROM, TO)
 %crosses(CPP, CS, Interop::Text, byte[], global::System.IntPtr, FROM, TO)
 %typemap(csvarout, excode=SWIGEXCODE2) const CPP & %{
     get {
       global::System.IntPtr wire;
-      if (!Prefetched("$imfuncname", out wire)) {
+      object holder;
+      if (!Prefetched("$imfuncname", out wire, out holder)) {
         wire = $imcall;$excode
       }
       var value = Wire.TO(wire);
-      global::System.GC.KeepAlive(this);
+      global::System.GC.KeepAlive(holder);
       return value;
     } %}
 %enddef

@@ -100,10 +100,13 @@ namespace Vantrel.Qor.Interop
             get { return new HandleRef(this, handle); }
         }
 
-        /// <summary>What a block of rows has copied of a text property, if it still holds; else false.</summary>
-        internal bool Prefetched(string property, out IntPtr wire)
+        /// <summary>
+        /// What a block of rows has copied of a text property, if it still holds; else false. The holder keeps the text
+        /// until it has been read.
+        /// </summary>
+        internal bool Prefetched(string property, out IntPtr wire, out object holder)
         {
-            return RowBlock.Text(owner, slot, property, Bridge.Changes, out wire);
+            return RowBlock.Text(owner, slot, property, Bridge.Changes, out wire, out holder);
         }
 
         // A property of an object or a list gives the same instance for as long as it holds the same native object: a

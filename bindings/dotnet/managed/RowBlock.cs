@@ -8,10 +8,11 @@ namespace Vantrel.Qor.Interop
     /// <summary>
     /// A run of a view's rows that one call has copied out of the native list, as native/row_blocks.cpp lays it out: a
     /// share of every row, of its two lists and of their members and cells, with the texts that a host reads of members
-    /// (ID, Name) and cells (Value, ID). The instances made of it borrow its shares and have no finalizer. The rows and
-    /// their lists are lent by its smaller part, Rows, and the members and cells by the block itself, so that a host that
-    /// keeps rows keeps no members, cells and texts. What it has copied holds for as long as Bridge.Changes is `Changes`;
-    /// after that its instances ask native code, as any other.
+    /// (ID, Name) and cells (Value, ID). The instances made of it borrow its shares and have no finalizer. It comes in
+    /// three parts, which a host keeps apart: the rows and their lists, lent by Rows; the members and cells, lent by
+    /// Items; and what was copied of them, Copies, which only the block holds, for as long as it is its list's latest.
+    /// What it has copied holds for as long as Bridge.Changes is `Changes`; after that its instances ask native code,
+    /// as any other.
     /// </summary>
     internal sealed unsafe class RowBlock
     {
@@ -19,17 +20,31 @@ namespace Vantrel.Qor.Interop
         enum Kind { Row, Members, Cells, Member, Cell }
 
         [StructLayout(LayoutKind.Sequential)]
-        struct Slot
+        struct Handle
         {
-            // The handle: its class's name, its object's address, and its share. Pointers compare without a call.
+            // Its class's name, its object's address, and its share. Pointers compare without a call.
             internal void* Name;
             internal void* Address;
             internal void* Share;
             internal void* Count;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        struct Slot
+        {
+            internal Handle Handle;
             internal Kind Kind;
             internal int First;
             internal int Second;
             internal int Unused;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        struct Copied
+        {
+            internal Kind Kind;
+            internal int First;
+            internal int Second;
         }
 
         const int NullText = -1;
@@ -55,39 +70,39 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        /// <summary>Slots of native memory, and what has been lent of them.</summary>
+        /// <summary>A part of native memory, which goes when nothing refers to it.</summary>
         abstract class Part
         {
-            protected readonly IntPtr part;
-            protected readonly Slot* slots;
+            readonly IntPtr part;
+            protected readonly byte* data;
+            internal readonly int Count;
             // The class of the last object lent of each kind.
             readonly Made[] made = new Made[5];
 
             protected Part(IntPtr part)
             {
                 this.part = part;
-                slots = *(Slot**)part;
+                data = *(byte**)part;
+                Count = *(int*)(part + 2 * IntPtr.Size);
             }
 
             ~Part()
             {
-                qor_slots_free(part);
+                qor_part_free(part);
             }
 
-            /// <summary>An instance on the handle at this slot, or null for an empty one.</summary>
-            internal NativeObject Lend(int at)
+            /// <summary>An instance on the handle, which lies at this slot of the part, or null for an empty one.</summary>
+            protected NativeObject Lend(Handle* handle, Kind kind, int slot)
             {
-                Slot* slot = slots + at;
-                if (slot->Address == null) return null;
-                int kind = (int)slot->Kind;
-                Made last = Volatile.Read(ref made[kind]);
-                if (last == null || last.Name != slot->Name)
+                if (handle->Address == null) return null;
+                Made last = Volatile.Read(ref made[(int)kind]);
+                if (last == null || last.Name != handle->Name)
                 {
-                    last = new Made(slot->Name, Wire.ConstructorFor((IntPtr)slot->Name, DeclaredType(slot->Kind)));
-                    Volatile.Write(ref made[kind], last);
+                    last = new Made(handle->Name, Wire.ConstructorFor((IntPtr)handle->Name, DeclaredType(kind)));
+                    Volatile.Write(ref made[(int)kind], last);
                 }
-                NativeObject obj = last.Constructor((IntPtr)slot, false);
-                obj.LentBy(this, at);
+                NativeObject obj = last.Constructor((IntPtr)handle, false);
+                obj.LentBy(this, slot);
                 return obj;
             }
         }
@@ -101,7 +116,6 @@ namespace Vantrel.Qor.Interop
         {
             readonly WeakReference<QorRows> list;
             internal readonly int First;
-            internal readonly int Count;
             internal readonly long Changes;
             internal RowBlock Block;
 
@@ -109,7 +123,6 @@ namespace Vantrel.Qor.Interop
             {
                 this.list = new WeakReference<QorRows>(list);
                 First = first;
-                Count = *(int*)(part + 2 * IntPtr.Size);
                 Changes = changes;
             }
 
@@ -124,25 +137,46 @@ namespace Vantrel.Qor.Interop
 
             internal Slot* At(int slot)
             {
-                return slots + slot;
+                return (Slot*)data + slot;
+            }
+
+            internal NativeObject Lend(int slot)
+            {
+                return Lend(&At(slot)->Handle, At(slot)->Kind, slot);
             }
         }
 
-        /// <summary>The members and cells, and their texts.</summary>
+        /// <summary>The members and cells, and what was copied of them while their block is the latest.</summary>
         sealed class Items : Part
+        {
+            internal Copies Copies;
+
+            internal Items(IntPtr part, Copies copies) : base(part)
+            {
+                Copies = copies;
+            }
+
+            internal NativeObject Lend(int slot, Kind kind)
+            {
+                return Lend((Handle*)data + slot, kind, slot);
+            }
+        }
+
+        /// <summary>What was copied of the members and cells, and the texts.</summary>
+        sealed class Copies : Part
         {
             internal readonly long Changes;
             readonly byte* texts;
 
-            internal Items(IntPtr part, long changes) : base(part)
+            internal Copies(IntPtr part, long changes) : base(part)
             {
                 Changes = changes;
                 texts = *(byte**)(part + IntPtr.Size);
             }
 
-            internal Slot* At(int slot)
+            internal Copied* At(int slot)
             {
-                return slots + slot;
+                return (Copied*)data + slot;
             }
 
             internal IntPtr Text(int offset)
@@ -177,19 +211,21 @@ namespace Vantrel.Qor.Interop
             rows.Block = this;
         }
 
-        /// <summary>Tells its rows that it is no longer their list's latest block.</summary>
+        /// <summary>Tells its rows and items that it is no longer their list's latest block.</summary>
         internal void Retire()
         {
             Volatile.Write(ref rows.Block, null);
+            Volatile.Write(ref items.Copies, null);
         }
 
         /// <summary>Up to `wanted` rows from `first` on, or null when there is none there.</summary>
         internal static RowBlock Fetch(QorRows list, int first, int wanted, long changes)
         {
-            IntPtr items;
-            IntPtr rows = qor_rows_block(list.swigCPtr, first, wanted, out items);
+            IntPtr items, copies;
+            IntPtr rows = qor_rows_block(list.swigCPtr, first, wanted, out items, out copies);
             if (QorNativePINVOKE.SWIGPendingException.Pending) throw QorNativePINVOKE.SWIGPendingException.Retrieve();
-            return rows == IntPtr.Zero ? null : new RowBlock(new Rows(rows, list, first, changes), new Items(items, changes));
+            if (rows == IntPtr.Zero) return null;
+            return new RowBlock(new Rows(rows, list, first, changes), new Items(items, new Copies(copies, changes)));
         }
 
         /// <summary>Whether it holds the row at this index of the list; the row may be null.</summary>
@@ -241,26 +277,32 @@ namespace Vantrel.Qor.Interop
             RowBlock block = lender.Latest(row, changes);
             if (block == null || row < block.First || row - block.First >= block.Count) return false;
             Slot* list = block.rows.At(3 * (row - block.First) + slot % 3);
-            if (list->Address != own->Address || index < 0 || index >= list->Second) return false;
-            item = block.items.Lend(list->First + index);
+            if (list->Handle.Address != own->Handle.Address || index < 0 || index >= list->Second) return false;
+            item = block.items.Lend(list->First + index, list->Kind == Kind.Members ? Kind.Member : Kind.Cell);
             return true;
         }
 
-        /// <summary>The text that the property gives, as it crosses, if a block holds it.</summary>
-        internal static bool Text(object owner, int slot, string property, long changes, out IntPtr wire)
+        /// <summary>
+        /// The text that the property gives, as it crosses, if a block holds it; `holder` must be kept until it is read.
+        /// </summary>
+        internal static bool Text(object owner, int slot, string property, long changes, out IntPtr wire,
+                                  out object holder)
         {
             wire = IntPtr.Zero;
+            holder = null;
             var lender = owner as Items;
-            if (lender == null) return false;
-            Slot* item = lender.At(slot);
+            Copies copies = lender == null ? null : Volatile.Read(ref lender.Copies);
+            if (copies == null || copies.Changes != changes) return false;
+            Copied* item = copies.At(slot);
             int offset;
             if (item->Kind == Kind.Cell && ReferenceEquals(property, CellValueGetter)) offset = item->First;
             else if (item->Kind == Kind.Member && ReferenceEquals(property, MemberNameGetter)) offset = item->Second;
             else if (item->Kind == Kind.Cell && ReferenceEquals(property, CellIdGetter)) offset = item->Second;
             else if (item->Kind == Kind.Member && ReferenceEquals(property, MemberIdGetter)) offset = item->First;
             else return false;
-            if (offset < NullText || lender.Changes != changes) return false;
-            if (offset >= 0) wire = lender.Text(offset);
+            if (offset < NullText) return false;
+            if (offset >= 0) wire = copies.Text(offset);
+            holder = copies;
             return true;
         }
 
@@ -276,7 +318,9 @@ namespace Vantrel.Qor.Interop
             }
         }
 
-        [DllImport("qor_dotnet")] static extern IntPtr qor_rows_block(HandleRef list, int first, int wanted, out IntPtr items);
-        [DllImport("qor_dotnet")] static extern void qor_slots_free(IntPtr slots);
+        [DllImport("qor_dotnet")]
+        static extern IntPtr qor_rows_block(HandleRef list, int first, int wanted, out IntPtr items, out IntPtr copies);
+
+        [DllImport("qor_dotnet")] static extern void qor_part_free(IntPtr part);
     }
 }

@@ -1,7 +1,7 @@
 // A run of a view's rows, copied out for managed code in one call: managed/RowBlock.cs reads what is laid out here.
 // A host that walks a view reads each row, its members' names and its cells' values; one call for hundreds of rows
-// replaces a call for each row, list, member, cell and value. The rows and their lists lie apart from the members, the
-// cells and the texts, so that a host that keeps the rows that it read keeps only the smaller part.
+// replaces a call for each row, list, member, cell and value. The rows and their lists, the members and cells, and what
+// is copied of these lie in three parts, each freed on its own, so that a host that keeps rows or cells keeps no more.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +27,8 @@ constexpr std::int32_t kNotCopied = -2;
 // A block ends after the row whose texts pass this.
 constexpr std::size_t kMostTexts = std::size_t{1} << 28;
 
-/// A handle and what it leads to. A row has three slots: its own, then those of its `RowDimensions` and of its
-/// `Columns`; a list's `first` is its first item's slot among the items, and `second` its count. For a member, `first`
-/// and `second` are the offsets of its `ID` and its `Name` in the texts; for a cell, of its `Value` and its `ID`; -1
-/// for a null text.
+/// A row's handle or a list's, and what it leads to. A row has three slots: its own, then those of its `RowDimensions`
+/// and of its `Columns`; a list's `first` is its first item's index among the items, and `second` its count.
 struct Slot {
     Handle handle;
     Kind kind = Kind::Row;
@@ -40,33 +38,44 @@ struct Slot {
 static_assert(sizeof(Handle) == 32 && sizeof(Slot) == 48 && offsetof(Slot, kind) == 32 && offsetof(Slot, first) == 36 &&
               offsetof(Slot, second) == 40);
 
+/// What is copied of an item: for a member, the offsets of its `ID` and its `Name` in the texts; for a cell, of its
+/// `Value` and its `ID`; -1 for a null text.
+struct Copied {
+    Kind kind = Kind::Member;
+    std::int32_t first = kNullText;
+    std::int32_t second = kNullText;
+};
+static_assert(sizeof(Copied) == 12 && offsetof(Copied, first) == 4 && offsetof(Copied, second) == 8);
+
 }  // namespace
 
-/// Slots, and the texts that they lead to.
-struct Slots {
+/// One of a block's three parts: the rows' slots, the items' handles, or what is copied of the items with the texts.
+struct Part {
     // Read by managed code, in this order.
-    const Slot* slots = nullptr;
+    const void* data = nullptr;
     const char* texts = nullptr;
     std::int32_t count = 0;
 
-    std::vector<Slot> slot_store;
+    std::vector<Slot> slots;
+    std::vector<Handle> handles;
+    std::vector<Copied> copied;
     std::string text_store;
 };
-static_assert(offsetof(Slots, slots) == 0 && offsetof(Slots, texts) == 8 && offsetof(Slots, count) == 16);
+static_assert(offsetof(Part, data) == 0 && offsetof(Part, texts) == 8 && offsetof(Part, count) == 16);
 
-/// The rows of a block with their lists, and the lists' items.
 struct RowBlock {
-    Slots rows;
-    Slots items;
+    Part rows;
+    Part items;
+    Part copies;
 };
 
 namespace {
 
-std::int32_t index_of(const std::vector<Slot>& slots) {
-    if (slots.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+std::int32_t index_of(const std::vector<Handle>& items) {
+    if (items.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw OverflowError("A block of rows is too large.");
     }
-    return static_cast<std::int32_t>(slots.size());
+    return static_cast<std::int32_t>(items.size());
 }
 
 /// Copies a text, or marks it as not copied where its offset would not fit or it is too long for .NET: the getter then
@@ -115,14 +124,14 @@ void add_list(RowBlock& block, Slot& slot, const std::shared_ptr<std::vector<std
     if (list->size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw OverflowError("A list is too long for .NET.");
     }
-    std::vector<Slot>& items = block.items.slot_store;
+    std::vector<Handle>& items = block.items.handles;
     slot.handle = HandleOf(list);
     slot.first = index_of(items);
     slot.second = static_cast<std::int32_t>(list->size());
     for (const auto& item : *list) {
-        Slot added{names(item), item_kind};
-        if (item) fill(*item, added);
-        items.push_back(std::move(added));
+        items.push_back(names(item));
+        Copied& copied = block.copies.copied.emplace_back(Copied{item_kind});
+        if (item) fill(*item, copied);
     }
 }
 
@@ -134,18 +143,18 @@ struct RowNames {
 };
 
 void add_row(RowBlock& block, std::int32_t at, const std::shared_ptr<QorRow>& row, RowNames& names) {
-    Slot* slots = block.rows.slot_store.data() + 3 * static_cast<std::size_t>(at);
+    Slot* slots = block.rows.slots.data() + 3 * static_cast<std::size_t>(at);
     slots[0].handle = names.rows(row);
     slots[1].kind = Kind::Members;
     slots[2].kind = Kind::Cells;
     if (!row) return;
-    std::string& texts = block.items.text_store;
+    std::string& texts = block.copies.text_store;
     add_list(block, slots[1], row->RowDimensions, Kind::Member, names.members,
-             [&](const QorRowDimension& member, Slot& slot) {
+             [&](const QorRowDimension& member, Copied& slot) {
                  slot.first = add_text(texts, std::string_view(member.ID));
                  slot.second = add_text(texts, std::string_view(member.Name));
              });
-    add_list(block, slots[2], row->Columns, Kind::Cell, names.cells, [&](const QorColumn& cell, Slot& slot) {
+    add_list(block, slots[2], row->Columns, Kind::Cell, names.cells, [&](const QorColumn& cell, Copied& slot) {
         slot.first = add_value(texts, cell.Value);
         slot.second = add_text(texts, std::string_view(cell.ID));
     });
@@ -156,10 +165,11 @@ void add_row(RowBlock& block, std::int32_t at, const std::shared_ptr<QorRow>& ro
 extern "C" {
 
 /// Up to `wanted` rows of the list from `first` on, or null when `first` lies beyond it or a failure was reported. The
-/// rows' part is the result and the items' part goes to `items`; each is freed on its own.
-QOR_API Slots* qor_rows_block(Handle* list, std::int32_t first, std::int32_t wanted, Slots** items) noexcept {
+/// result is the rows' part; the items' and the copies' go to `items` and `copies`.
+QOR_API Part* qor_rows_block(Handle* list, std::int32_t first, std::int32_t wanted, Part** items,
+                             Part** copies) noexcept {
     try {
-        *items = nullptr;
+        *items = *copies = nullptr;
         const auto& rows = *static_cast<const QorRows*>(list->get());
         if (first < 0 || wanted <= 0 || static_cast<std::size_t>(first) >= rows.size()) return nullptr;
         const auto count = static_cast<std::int32_t>(std::min<std::size_t>(wanted, rows.size() - first));
@@ -171,26 +181,30 @@ QOR_API Slots* qor_rows_block(Handle* list, std::int32_t first, std::int32_t wan
                     (row->RowDimensions ? row->RowDimensions->size() : 0) + (row->Columns ? row->Columns->size() : 0);
             }
         }
-        block.rows.slot_store.resize(3 * static_cast<std::size_t>(count));
-        block.items.slot_store.reserve(listed);
+        block.rows.slots.resize(3 * static_cast<std::size_t>(count));
+        block.items.handles.reserve(listed);
+        block.copies.copied.reserve(listed);
         // Each item has a text or two of some ten bytes; more room is found as it is needed.
-        block.items.text_store.reserve(listed * 24);
+        block.copies.text_store.reserve(listed * 24);
         RowNames names;
         std::int32_t taken = 0;
-        while (taken < count && (taken == 0 || block.items.text_store.size() < kMostTexts)) {
+        while (taken < count && (taken == 0 || block.copies.text_store.size() < kMostTexts)) {
             add_row(block, taken, rows[first + taken], names);
             ++taken;
         }
         // Rows that were not reached keep their empty slots, which nothing refers to.
-        auto rows_part = std::make_unique<Slots>(std::move(block.rows));
-        auto items_part = std::make_unique<Slots>(std::move(block.items));
+        auto rows_part = std::make_unique<Part>(std::move(block.rows));
+        auto items_part = std::make_unique<Part>(std::move(block.items));
+        auto copies_part = std::make_unique<Part>(std::move(block.copies));
+        rows_part->data = rows_part->slots.data();
         rows_part->count = taken;
-        for (Slots* part : {rows_part.get(), items_part.get()}) {
-            part->slots = part->slot_store.data();
-            part->texts = part->text_store.data();
-        }
-        items_part->count = static_cast<std::int32_t>(items_part->slot_store.size());
+        items_part->data = items_part->handles.data();
+        items_part->count = static_cast<std::int32_t>(items_part->handles.size());
+        copies_part->data = copies_part->copied.data();
+        copies_part->texts = copies_part->text_store.data();
+        copies_part->count = items_part->count;
         *items = items_part.release();
+        *copies = copies_part.release();
         return rows_part.release();
     } catch (...) {
         ReportFailure();
@@ -198,8 +212,8 @@ QOR_API Slots* qor_rows_block(Handle* list, std::int32_t first, std::int32_t wan
     }
 }
 
-QOR_API void qor_slots_free(Slots* slots) {
-    delete slots;
+QOR_API void qor_part_free(Part* part) {
+    delete part;
 }
 }
 
