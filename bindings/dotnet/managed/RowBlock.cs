@@ -22,11 +22,12 @@ namespace Vantrel.Qor.Interop
         [StructLayout(LayoutKind.Sequential)]
         struct Handle
         {
-            // Its class's name, its object's address, and its share. Pointers compare without a call.
+            // Its class's name, its object's address, and its share: a pointer and its control block. Pointers, unlike
+            // IntPtr, compare without a call.
             internal void* Name;
             internal void* Address;
             internal void* Share;
-            internal void* Count;
+            internal void* Control;
         }
 
         [StructLayout(LayoutKind.Sequential)]
