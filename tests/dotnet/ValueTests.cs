@@ -192,8 +192,14 @@ static class ValueTests
         // Through every row, what was read earlier shows each later change, whichever instance made it.
         QorRow[] walked = rows.ToArray();
         QorColumns[] lists = walked.Select(row => row == null ? null : row.Columns).ToArray();
-        rows[301].Columns[0].Value = "changed";
+        QorColumn cell = rows[301].Columns[0];
+        Check.Equal(values[301 % values.Length], cell.Value);
+        cell.Value = "changed";
+        Check.Equal("changed", cell.Value);
+        QorRowDimension member = rows[302].RowDimensions[0];
+        Check.Equal("Név 302", member.Name);
         rows[302].RowDimensions[0].Name = "renamed";
+        Check.Equal("renamed", member.Name);
         walked[303].Columns = new QorColumns { new QorColumn { ID = "new", Value = 2m } };
         expected[301] = expected[301].Replace("c0=" + Show(values[301 % values.Length]) + "/", "c0=String changed/");
         expected[302] = expected[302].Replace("Név 302", "renamed");
@@ -202,8 +208,8 @@ static class ValueTests
         Check.Items(rows.Select(Show), expected.ToArray());
         // Each row that was read now stands one place further on.
         rows.Insert(0, new QorRow());
-        Check.Items(walked.Select(Show), expected.ToArray());
         Check.Items(rows.Skip(1).Select(Show), expected.ToArray());
+        Check.Items(walked.Select(Show), expected.ToArray());
         Check.That(ReferenceEquals(lists[302], walked[302].Columns), "a row gives the list that it gave");
         rows.RemoveAt(0);
 

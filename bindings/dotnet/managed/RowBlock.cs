@@ -133,7 +133,7 @@ namespace Vantrel.Qor.Interop
                 RowBlock block = Volatile.Read(ref Block);
                 if (block != null && block.Changes == changes) return block;
                 QorRows rows;
-                return list.TryGetTarget(out rows) ? rows.BlockAt(row, changes) : null;
+                return list.TryGetTarget(out rows) ? rows.QuietBlockAt(row, changes) : null;
             }
 
             internal Slot* At(int slot)
