@@ -231,6 +231,37 @@ static class ValueTests
         });
     }
 
+    public static void ARowsNumbersAreTheDecimalsThatEachCellGivesAlone()
+    {
+        // Read in blocks, a number is found by another road than a cell's own: both must give the same decimal, digits
+        // and places alike.
+        var random = new Random(28);
+        var numbers = new List<decimal> { 0m, 1m, -1m, 0.1m, 0.3m, 1e-6m, 1.0000005m, 999999999.999999m, 1e9m, 1e15m,
+                                          123456789.5m, 0.000001m, 2.675m, -2.675m, 1.005m, 9007199254740993m };
+        for (int count = 0; count < 20000; ++count)
+        {
+            decimal mantissa = (decimal)(random.NextDouble() * Math.Pow(10, random.Next(0, 16)));
+            numbers.Add(Math.Round(random.Next(2) == 0 ? mantissa : -mantissa, random.Next(0, 10)));
+            numbers.Add((decimal)(random.NextDouble() * Math.Pow(10, random.Next(-8, 10))));
+            // Just beside a number of few places, which a careless search would take for it.
+            decimal near = Math.Round(mantissa / 1000, random.Next(0, 7));
+            numbers.Add(near + new[] { 1e-12m, -1e-12m, 1e-9m, 3e-7m }[random.Next(4)]);
+        }
+        var rows = new QorRows();
+        foreach (decimal number in numbers) rows.Add(new QorRow { Columns = { new QorColumn { Value = number } } });
+        // Nothing may change while the rows are read, or they would be read one by one.
+        List<object> read = rows.Select(row => row.Columns[0].Value).ToList();
+        var mismatches = new List<string>();
+        for (int index = 0; index < numbers.Count; ++index)
+        {
+            object alone = new QorColumn { Value = numbers[index] }.Value;
+            bool same = read[index] is decimal && alone is decimal &&
+                        decimal.GetBits((decimal)read[index]).SequenceEqual(decimal.GetBits((decimal)alone));
+            if (!same) mismatches.Add(Show(read[index]) + " for " + Show(alone));
+        }
+        Check.Items(mismatches.Take(5));
+    }
+
     public static void ClonesShareNothing()
     {
         QorViewDefn original = Host.Helmets();

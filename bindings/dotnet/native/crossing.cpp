@@ -1,7 +1,9 @@
 #include "native/crossing.h"
 
+#include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -79,6 +81,24 @@ std::optional<std::pair<long long, std::uint8_t>> decimal_digits(std::string_vie
     }
     if (digits == 0 || decimals > kMostDecimals || (negative && whole == 0)) return std::nullopt;
     return std::pair{negative ? -whole : whole, static_cast<std::uint8_t>(decimals)};
+}
+
+/// What decimal_digits gives of the shortest text that reads back as `number`, found without writing the text; nothing
+/// where that takes more than six places after the point, or for a number of 1e9 or more, or a negative zero. Below
+/// 1e9 the doubles lie closer together than a millionth, so at most one number of each count of places reads back as
+/// `number`, and the fewest places that one does is the shortest text.
+std::optional<std::pair<long long, std::uint8_t>> quick_digits(double number) {
+    constexpr std::array<double, 7> kPowers{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (!(std::fabs(number) < 1e9) || (number == 0 && std::signbit(number))) return std::nullopt;
+    for (std::uint8_t places = 0; places < kPowers.size(); ++places) {
+        const double power = kPowers[places];
+        // The product may be off by one place; an integer over an exact power of ten is rounded once, as when read.
+        const double below = std::floor(number * power);
+        for (const double candidate : {below - 1, below, below + 1, below + 2}) {
+            if (candidate / power == number) return std::pair{static_cast<long long>(candidate), places};
+        }
+    }
+    return std::nullopt;
 }
 
 void raise(Failure failure, std::string_view message) {
@@ -205,7 +225,7 @@ Text Encode(const NullableString& value) {
 // number of eight bytes: a boolean 0 or 1, an integer itself, a double its bits; a decimal is the integer of its
 // digits, then one byte for the number of them after the point. A decimal whose digits do not fit, or one with more
 // than 28 after the point, or a negative zero, goes as the type's digit and its text, as .NET's parse takes it.
-void Append(std::string& wire, const BoxedValue& value) {
+void Append(std::string& wire, const BoxedValue& value, bool quick) {
     const auto type = static_cast<int>(value.Type());
     const auto number = [&](long long bits, std::optional<std::uint8_t> scale = {}) {
         const std::int32_t size = 1 + sizeof bits + (scale ? 1 : 0);
@@ -225,6 +245,9 @@ void Append(std::string& wire, const BoxedValue& value) {
         case BoxedType::String: return text(value.ToString());
         case BoxedType::Double: return number(std::bit_cast<long long>(value.ToDouble()));
         case BoxedType::Decimal: {
+            if (const auto digits = quick ? quick_digits(value.ToDouble()) : std::nullopt) {
+                return number(digits->first, digits->second);
+            }
             const std::string digits_text = value.ToString();
             if (const auto digits = decimal_digits(digits_text)) return number(digits->first, digits->second);
             return text(digits_text);

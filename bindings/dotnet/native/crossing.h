@@ -105,8 +105,9 @@ void Decode(void* wire, std::shared_ptr<T>& value) {
 
 /// Appends the text as it crosses: its count of bytes, then the bytes.
 void Append(std::string& wire, std::string_view bytes);
-/// Appends a value that is not null as Encode gives it.
-void Append(std::string& wire, const QorObjects::BoxedValue& value);
+/// Appends a value that is not null as Encode gives it. `quick` finds most decimals' digits without writing their text,
+/// and gives what the text gives.
+void Append(std::string& wire, const QorObjects::BoxedValue& value, bool quick = false);
 
 // An encoded text lasts until the thread encodes the next one.
 Text Encode(const std::string& value);

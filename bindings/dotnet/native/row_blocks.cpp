@@ -80,12 +80,12 @@ std::int32_t index_of(const std::vector<Handle>& items) {
 
 /// Copies a text, or marks it as not copied where its offset would not fit or it is too long for .NET: the getter then
 /// asks for it, and fails as it would have.
-template <class Text>
-std::int32_t add_text(std::string& texts, const Text& text) {
+template <class... Text>
+std::int32_t add_text(std::string& texts, const Text&... text) {
     if (texts.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNotCopied;
     const auto offset = static_cast<std::int32_t>(texts.size());
     try {
-        Append(texts, text);
+        Append(texts, text...);
     } catch (const OverflowError&) {
         texts.resize(static_cast<std::size_t>(offset));
         return kNotCopied;
@@ -94,7 +94,7 @@ std::int32_t add_text(std::string& texts, const Text& text) {
 }
 
 std::int32_t add_value(std::string& texts, const BoxedValue& value) {
-    return value.IsNull() ? kNullText : add_text(texts, value);
+    return value.IsNull() ? kNullText : add_text(texts, value, true);
 }
 
 /// The class names of objects that come in runs of one class, without a look-up for each.
