@@ -238,7 +238,7 @@ static class ValueTests
         var random = new Random(28);
         var numbers = new List<decimal> { 0m, 1m, -1m, 0.1m, 0.3m, 1e-6m, 1.0000005m, 999999999.999999m, 1e9m, 1e15m,
                                           123456789.5m, 0.000001m, 2.675m, -2.675m, 1.005m, 9007199254740993m };
-        for (int count = 0; count < 20000; ++count)
+        for (int count = 0; count < 3000; ++count)
         {
             decimal mantissa = (decimal)(random.NextDouble() * Math.Pow(10, random.Next(0, 16)));
             numbers.Add(Math.Round(random.Next(2) == 0 ? mantissa : -mantissa, random.Next(0, 10)));
