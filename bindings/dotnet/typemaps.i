@@ -72,8 +72,20 @@ template <class T> class vector {};
     } %}
 %enddef
 
+// A text that an object lent by a block of rows may hold already; the holder keeps it until it has been read.
 %define %as_text(CPP, CS, FROM, TO)
 %crosses(CPP, CS, Interop::Text, byte[], global::System.IntPtr, FROM, TO)
+%typemap(csvarout, excode=SWIGEXCODE2) const CPP & %{
+    get {
+      global::System.IntPtr wire;
+      object holder;
+      if (!Prefetched("$imfuncname", out wire, out holder)) {
+        wire = $imcall;$excode
+      }
+      var value = Wire.TO(wire);
+      global::System.GC.KeepAlive(holder);
+      return value;
+    } %}
 %enddef
 
 %define %as_number(CPP, CS, FROM, TO)
@@ -92,7 +104,7 @@ template <class T> class vector {};
 %typemap(csvarout, excode=SWIGEXCODE2) const std::shared_ptr<CPP > & %{
     get {
       long changes;
-      CS kept = KeptProperty<CS>("$imfuncname", out changes);
+      CS kept = (CS)KeptProperty("$imfuncname", out changes);
       if (!ReferenceEquals(kept, null)) return kept;
       var wire = $imcall;$excode
       return KeepProperty<CS>("$imfuncname", wire, changes);
@@ -120,12 +132,12 @@ template <class T> class vector {};
 %typemap(csinterfaces) CPP "global::System.IDisposable"
 %typemap(csbody) CPP %{
   internal $csclassname(global::System.IntPtr handle, bool owned) : base(handle, owned) {
-    global::System.GC.SuppressFinalize(this);
+    KeepUntilDisposed();
   }
 
   public void Dispose() {
     DisposeNative();
-    global::System.GC.ReRegisterForFinalize(this);
+    ReleaseWhenCollected();
   }
 %}
 %enddef
@@ -164,7 +176,7 @@ public:
 %typemap(csin) const std::shared_ptr<std::vector<CPP_ITEM > > &
     "Wire.FromObject(global::QorObjects.NAME.From($csinput))"
 %typemap(csbase) QorObjects::ListOf<CPP_ITEM > "global::Vantrel.Qor.Interop.NativeList<CS_ITEM>"
-%typemap(csclassmodifiers) QorObjects::ListOf<CPP_ITEM > "public sealed class"
+%typemap(csclassmodifiers) QorObjects::ListOf<CPP_ITEM > "public sealed partial class"
 %typemap(cscode) QorObjects::ListOf<CPP_ITEM > %{
   public NAME(global::System.Collections.Generic.IEnumerable<CS_ITEM> items) : this() {
     AddRange(items);

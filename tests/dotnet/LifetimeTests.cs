@@ -73,6 +73,26 @@ static class LifetimeTests
         }
     }
 
+    // Rows are read in blocks; a row, a list or a cell that the host keeps keeps itself, not the rows it was read with.
+    public static void WhatTheHostKeepsOfARowKeepsNotItsList()
+    {
+        var keeps = new Func<QorRow, object>[] { row => row, row => row.Columns, row => row.Columns[0] };
+        foreach (Func<QorRow, object> keep in keeps)
+        {
+            WeakReference list = null;
+            object kept = Apart(() =>
+            {
+                var rows = new QorRows();
+                for (int index = 0; index < 10; ++index) rows.Add(new QorRow { Columns = { new QorColumn { Value = index } } });
+                list = new WeakReference(rows);
+                return rows.Select(keep).ToArray()[5];
+            });
+            Check.That(!list.IsAlive, "the list has been collected");
+            var cell = (kept as QorColumn) ?? ((kept as QorColumns) ?? ((QorRow)kept).Columns)[0];
+            Check.Equal(5, cell.Value);
+        }
+    }
+
     public static void DroppedViewsAreCollectedThoughTheHostAllocatesNothing()
     {
         var row = new QorRow { Columns = new QorColumns(Enumerable.Repeat(new QorColumn(), 1000)) };

@@ -125,6 +125,143 @@ static class ValueTests
         }
     }
 
+    /// <summary>What a row, member or cell shows of the rows as a host walks them, however the rows came.</summary>
+    static string Show(QorRow row)
+    {
+        if (row == null) return "null";
+        string members = row.RowDimensions == null ? "-" : string.Join(",", row.RowDimensions.Select(
+            member => member == null ? "null" : member.ID + "=" + member.Name + "/" + member.Caption));
+        string cells = row.Columns == null ? "-" : string.Join(",", row.Columns.Select(
+            cell => cell == null ? "null" : cell.ID + "=" + Show(cell.Value) + "/" + cell.FormattedValue));
+        return members + " " + cells;
+    }
+
+    static string Show(object value)
+    {
+        return value == null ? "null" : value.GetType().Name + " " + Convert.ToString(value, CultureInfo.InvariantCulture);
+    }
+
+    public static void RowsShowWhatTheyHoldWhileTheyAreReadAndChanged()
+    {
+        // Enough rows for several of the blocks in which a walk reads them, and every kind of item and value.
+        var values = new object[] { 1.5m, -7, 2.25, "text", null, true, ulong.MaxValue, "", 1e28m };
+        var rows = new QorRows();
+        var expected = new List<string>();
+        for (int index = 0; index < 700; ++index)
+        {
+            var row = new QorRow();
+            string members = "m" + index + "=Név " + index + "/c", cells = "";
+            if (index % 97 == 5)
+            {
+                row.RowDimensions = null;
+                members = "-";
+            }
+            else
+            {
+                row.RowDimensions.Add(new QorRowDimension { ID = "m" + index, Name = "Név " + index, Caption = "c" });
+                if (index % 89 == 7)
+                {
+                    row.RowDimensions.Add(null);
+                    members += ",null";
+                }
+            }
+            for (int column = 0; column < index % 4; ++column)
+            {
+                object value = values[(index + column) % values.Length];
+                row.Columns.Add(new QorColumn { ID = "c" + column, Value = value });
+                cells += (column == 0 ? "" : ",") + "c" + column + "=" + Show(value) + "/";
+            }
+            if (index % 83 == 9)
+            {
+                row.Columns.Add(null);
+                cells += cells.Length == 0 ? "null" : ",null";
+            }
+            if (index % 101 == 11)
+            {
+                row.Columns = null;
+                cells = "-";
+            }
+            rows.Add(index % 113 == 13 ? null : row);
+            expected.Add(index % 113 == 13 ? "null" : members + " " + cells);
+        }
+        Check.Items(rows.Select(Show), expected.ToArray());
+        var indexed = new List<string>();
+        for (int index = 0; index < rows.Count; ++index) indexed.Add(Show(rows[index]));
+        Check.Items(indexed, expected.ToArray());
+
+        // Through every row, what was read earlier shows each later change, whichever instance made it.
+        QorRow[] walked = rows.ToArray();
+        QorColumns[] lists = walked.Select(row => row == null ? null : row.Columns).ToArray();
+        QorColumn cell = rows[301].Columns[0];
+        Check.Equal(values[301 % values.Length], cell.Value);
+        cell.Value = "changed";
+        Check.Equal("changed", cell.Value);
+        QorRowDimension member = rows[302].RowDimensions[0];
+        Check.Equal("Név 302", member.Name);
+        rows[302].RowDimensions[0].Name = "renamed";
+        Check.Equal("renamed", member.Name);
+        walked[303].Columns = new QorColumns { new QorColumn { ID = "new", Value = 2m } };
+        expected[301] = expected[301].Replace("c0=" + Show(values[301 % values.Length]) + "/", "c0=String changed/");
+        expected[302] = expected[302].Replace("Név 302", "renamed");
+        expected[303] = "m303=Név 303/c new=Decimal 2/";
+        Check.Items(walked.Select(Show), expected.ToArray());
+        Check.Items(rows.Select(Show), expected.ToArray());
+        // Each row that was read now stands one place further on.
+        rows.Insert(0, new QorRow());
+        Check.Items(rows.Skip(1).Select(Show), expected.ToArray());
+        Check.Items(walked.Select(Show), expected.ToArray());
+        Check.That(ReferenceEquals(lists[302], walked[302].Columns), "a row gives the list that it gave");
+        rows.RemoveAt(0);
+
+        // A row that was read outlives its place in the list; the list itself shows what it holds now.
+        QorColumns kept = walked[3].Columns;
+        rows.RemoveAt(0);
+        Check.Equal(expected[1], Show(rows[0]));
+        Check.That(rows[0] == walked[1] && rows[0] != walked[0], "a row is told by what it stands for");
+        rows.Clear();
+        Check.Equal(expected[0], Show(walked[0]));
+        Check.That(ReferenceEquals(kept, walked[3].Columns) && kept.Count == 3, "a row keeps its list");
+        Check.Throws<ArgumentOutOfRangeException>(() => Show(rows[0]));
+
+        // Changing what is enumerated ends the enumeration, as before.
+        rows.AddRange(walked.Take(20));
+        Check.Throws<InvalidOperationException>(() =>
+        {
+            foreach (QorRow row in rows) rows.RemoveAt(rows.Count - 1);
+        });
+    }
+
+    public static void ARowsNumbersAreTheDecimalsThatEachCellGivesAlone()
+    {
+        // Read in blocks, a number is found by another road than a cell's own: both must give the same decimal, digits
+        // and places alike.
+        var random = new Random(28);
+        var numbers = new List<decimal> { 0m, 1m, -1m, 0.1m, 0.3m, 1e-6m, 1.0000005m, 999999999.999999m, 1e9m, 1e15m,
+                                          123456789.5m, 0.000001m, 2.675m, -2.675m, 1.005m, 9007199254740993m };
+        for (int count = 0; count < 3000; ++count)
+        {
+            decimal mantissa = (decimal)(random.NextDouble() * Math.Pow(10, random.Next(0, 16)));
+            numbers.Add(Math.Round(random.Next(2) == 0 ? mantissa : -mantissa, random.Next(0, 10)));
+            numbers.Add((decimal)(random.NextDouble() * Math.Pow(10, random.Next(-8, 10))));
+            // Just beside a number of few places, which a careless search would take for it.
+            decimal near = Math.Round(mantissa / 1000, random.Next(0, 7));
+            numbers.Add(near + new[] { 1e-12m, -1e-12m, 1e-9m, 3e-7m }[random.Next(4)]);
+        }
+        var rows = new QorRows();
+        foreach (decimal number in numbers) rows.Add(new QorRow { Columns = { new QorColumn { Value = number } } });
+        // Nothing may change while the rows are read, or they would be read one by one.
+        List<object> read = rows.Select(row => row.Columns[0].Value).ToList();
+        var mismatches = new List<string>();
+        for (int index = 0; index < numbers.Count; ++index)
+        {
+            object alone = new QorColumn { Value = numbers[index] }.Value;
+            bool same = read[index] is decimal && alone is decimal &&
+                        decimal.GetBits((decimal)read[index]).SequenceEqual(decimal.GetBits((decimal)alone));
+            if (!same) mismatches.Add(Show(read[index]) + " for " + Show(alone));
+        }
+        Check.Items(mismatches.Take(5));
+    }
+
     public static void ClonesShareNothing()
     {
         QorViewDefn original = Host.Helmets();

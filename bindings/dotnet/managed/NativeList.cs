@@ -28,6 +28,20 @@ namespace Vantrel.Qor.Interop
 
         internal abstract int NativeCount();
         internal abstract T NativeGet(int index);
+
+        /// <summary>The item at this index, where no block of rows has it; `changes` is Bridge.Changes.</summary>
+        internal virtual T Fetch(int index, long changes)
+        {
+            return NativeGet(index);
+        }
+
+        T Get(int index)
+        {
+            long changes = Bridge.Changes;
+            NativeObject item;
+            if (RowBlock.Item(Owner, Slot, index, changes, out item)) return (T)(object)item;
+            return Fetch(index, changes);
+        }
         internal abstract void NativeSet(int index, T item);
         internal abstract void NativeInsert(int index, T item);
         internal abstract void NativeRemove(int index);
@@ -38,6 +52,8 @@ namespace Vantrel.Qor.Interop
             get
             {
                 long changes = Bridge.Changes;
+                int lent;
+                if (RowBlock.ListCount(Owner, Slot, changes, out lent)) return lent;
                 Counted last = Volatile.Read(ref counted);
                 if (last != null && last.Changes == changes) return last.Count;
                 int count = NativeCount();
@@ -54,7 +70,7 @@ namespace Vantrel.Qor.Interop
         /// <summary>The item at this index, from 0.</summary>
         public T this[int index]
         {
-            get { return NativeGet(index); }
+            get { return Get(index); }
             set { NativeSet(index, value); }
         }
 
@@ -108,7 +124,7 @@ namespace Vantrel.Qor.Interop
         {
             for (int index = 0, count = Count; index < count; ++index)
             {
-                if (Equals(NativeGet(index), item)) return index;
+                if (Equals(Get(index), item)) return index;
             }
             return -1;
         }
@@ -163,7 +179,7 @@ namespace Vantrel.Qor.Interop
                 }
                 if (++index < count)
                 {
-                    current = list.NativeGet(index);
+                    current = list.Get(index);
                     return true;
                 }
                 Dispose();

@@ -6,11 +6,32 @@ using System.Threading;
 namespace Vantrel.Qor.Interop
 {
     /// <summary>
-    /// Base of the library's classes. An instance owns one share of a native object, which lives for as long as any
+    /// Base of the library's classes. An instance holds one share of a native object, which lives for as long as any
     /// instance or any other native object refers to it. Instances that share the same native object are equal.
     /// </summary>
     public abstract class NativeObject
     {
+        /// <summary>
+        /// Lets go of a share once the instance that holds it has gone. It is an object of its own so that an instance
+        /// whose share lies in a block of rows has no finalizer, which makes it cheap to make and to collect.
+        /// </summary>
+        sealed class Share
+        {
+            IntPtr handle;
+
+            internal Share(IntPtr handle)
+            {
+                this.handle = handle;
+            }
+
+            // A disposed object is registered for finalization again each time it is disposed.
+            ~Share()
+            {
+                IntPtr released = Interlocked.Exchange(ref handle, IntPtr.Zero);
+                if (released != IntPtr.Zero) Bridge.qor_release(released);
+            }
+        }
+
         /// <summary>What a property of an object last gave. Never changed, so that threads may read it together.</summary>
         sealed class Kept
         {
@@ -31,26 +52,61 @@ namespace Vantrel.Qor.Interop
         }
 
         IntPtr handle;
+        // The Share of the handle, or the RowBlock that holds it at `slot`.
+        object owner;
+        int slot;
         Kept kept;
 
-        // The generated constructors pass `owned`, and it is always true.
+        // The instance owns the handle, unless a block lends it.
         internal NativeObject(IntPtr handle, bool owned)
         {
             this.handle = handle;
+            if (owned && handle != IntPtr.Zero) owner = new Share(handle);
         }
 
-        /// <summary>Lets go of this share of the native object.</summary>
-        ~NativeObject()
+        /// <summary>Makes a part of a block of rows the owner of the handle, which lies at this slot of it.</summary>
+        internal void LentBy(object lender, int slot)
         {
-            IntPtr released = handle;
-            handle = IntPtr.Zero;
-            if (released != IntPtr.Zero) Bridge.qor_release(released);
+            owner = lender;
+            this.slot = slot;
         }
 
-        // The generated code knows it by this name. A HandleRef keeps this instance alive until the call has returned.
+        /// <summary>What owns the handle: its own share, or the block of rows that lends it at Slot.</summary>
+        internal object Owner
+        {
+            get { return owner; }
+        }
+
+        internal int Slot
+        {
+            get { return slot; }
+        }
+
+        /// <summary>Until ReleaseWhenCollected, the collector leaves the share alone.</summary>
+        internal void KeepUntilDisposed()
+        {
+            if (owner is Share) GC.SuppressFinalize(owner);
+        }
+
+        internal void ReleaseWhenCollected()
+        {
+            if (owner is Share) GC.ReRegisterForFinalize(owner);
+        }
+
+        // The generated code knows it by this name. A HandleRef keeps this instance, and so its share, alive until the
+        // call has returned.
         internal HandleRef swigCPtr
         {
             get { return new HandleRef(this, handle); }
+        }
+
+        /// <summary>
+        /// What a block of rows has copied of a text property, if it still holds; else false. The holder keeps the text
+        /// until it has been read.
+        /// </summary>
+        internal bool Prefetched(string property, out IntPtr wire, out object holder)
+        {
+            return RowBlock.Text(owner, slot, property, Bridge.Changes, out wire, out holder);
         }
 
         // A property of an object or a list gives the same instance for as long as it holds the same native object: a
@@ -60,14 +116,18 @@ namespace Vantrel.Qor.Interop
         // is the name of the property's native getter, which tells it from one of the same name in another class.
 
         /// <summary>What the property gave, if nothing may have changed since; else null. Sets what the count is.</summary>
-        internal T KeptProperty<T>(string property, out long changes) where T : NativeObject
+        internal NativeObject KeptProperty(string property, out long changes)
         {
             changes = Bridge.Changes;
-            for (Kept entry = Volatile.Read(ref kept); entry != null; entry = entry.Next)
+            Kept first = Volatile.Read(ref kept);
+            for (Kept entry = first; entry != null; entry = entry.Next)
             {
-                if (ReferenceEquals(entry.Property, property)) return entry.Changes == changes ? (T)entry.Value : null;
+                if (ReferenceEquals(entry.Property, property)) return entry.Changes == changes ? entry.Value : null;
             }
-            return null;
+            NativeObject lent = RowBlock.Property(owner, slot, property, changes);
+            if (lent == null) return null;
+            Volatile.Write(ref kept, new Kept(property, lent.Address, changes, lent, first));
+            return lent;
         }
 
         /// <summary>Takes over the handle that the property has given, which is null or a new share of its object.</summary>

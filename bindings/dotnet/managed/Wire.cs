@@ -21,8 +21,10 @@ namespace Vantrel.Qor.Interop
         static readonly CultureInfo Invariant = CultureInfo.InvariantCulture;
         static readonly Encoding OneBytePerCharacter =
             Encoding.GetEncoding("ISO-8859-1", EncoderFallback.ExceptionFallback, DecoderFallback.ExceptionFallback);
-        static readonly ConcurrentDictionary<IntPtr, Func<IntPtr, NativeObject>> ConstructorsByName =
-            new ConcurrentDictionary<IntPtr, Func<IntPtr, NativeObject>>();
+        static readonly ConcurrentDictionary<IntPtr, Func<IntPtr, bool, NativeObject>> ConstructorsByName =
+            new ConcurrentDictionary<IntPtr, Func<IntPtr, bool, NativeObject>>();
+        static readonly ConcurrentDictionary<Type, Func<IntPtr, bool, NativeObject>> ConstructorsByType =
+            new ConcurrentDictionary<Type, Func<IntPtr, bool, NativeObject>>();
 
         internal static byte[] FromString(string text)
         {
@@ -170,27 +172,43 @@ namespace Vantrel.Qor.Interop
             if (handle == IntPtr.Zero) return null;
             // The first field of native/crossing.h's Handle.
             IntPtr name = Declared<T>.IsQorBase ? Marshal.ReadIntPtr(handle) : IntPtr.Zero;
-            if (name == IntPtr.Zero) return (T)Declared<T>.Constructor(handle);
+            if (name == IntPtr.Zero) return (T)Declared<T>.Constructor(handle, true);
+            NativeObject obj = ConstructorNamed<T>(name)(handle, true);
+            MemoryPacing.Notice(obj);
+            return (T)obj;
+        }
+
+        static Func<IntPtr, bool, NativeObject> ConstructorNamed<T>(IntPtr name) where T : NativeObject
+        {
             // Most objects of a list or a property are of one class: the last one's constructor saves a look-up.
             Made last = Declared<T>.Last;
             if (last == null || last.Name != name)
             {
-                last = new Made(name, ConstructorsByName.GetOrAdd(
-                    name, text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true))));
+                last = new Made(name, Constructor(name));
                 Declared<T>.Last = last;
             }
-            NativeObject obj = last.Constructor(handle);
-            MemoryPacing.Notice(obj);
-            return (T)obj;
+            return last.Constructor;
+        }
+
+        static Func<IntPtr, bool, NativeObject> Constructor(IntPtr name)
+        {
+            return ConstructorsByName.GetOrAdd(name,
+                                               text => ConstructorOf(Type.GetType(Marshal.PtrToStringAnsi(text), true)));
+        }
+
+        /// <summary>The constructor of the class that native code names, or of the declared type where it names none.</summary>
+        internal static Func<IntPtr, bool, NativeObject> ConstructorFor(IntPtr name, Type declared)
+        {
+            return name == IntPtr.Zero ? ConstructorsByType.GetOrAdd(declared, ConstructorOf) : Constructor(name);
         }
 
         /// <summary>A registered class's name, as native code gives it, and its constructor.</summary>
         sealed class Made
         {
             internal readonly IntPtr Name;
-            internal readonly Func<IntPtr, NativeObject> Constructor;
+            internal readonly Func<IntPtr, bool, NativeObject> Constructor;
 
-            internal Made(IntPtr name, Func<IntPtr, NativeObject> constructor)
+            internal Made(IntPtr name, Func<IntPtr, bool, NativeObject> constructor)
             {
                 Name = name;
                 Constructor = constructor;
@@ -200,18 +218,19 @@ namespace Vantrel.Qor.Interop
         static class Declared<T>
         {
             internal static readonly bool IsQorBase = typeof(QorBase).IsAssignableFrom(typeof(T));
-            internal static readonly Func<IntPtr, NativeObject> Constructor = ConstructorOf(typeof(T));
+            internal static readonly Func<IntPtr, bool, NativeObject> Constructor = ConstructorOf(typeof(T));
             // Threads may replace it with one another's; each is right.
             internal static Made Last;
         }
 
-        static Func<IntPtr, NativeObject> ConstructorOf(Type type)
+        static Func<IntPtr, bool, NativeObject> ConstructorOf(Type type)
         {
             ConstructorInfo constructor = type.GetConstructor(BindingFlags.Instance | BindingFlags.NonPublic, null,
                                                               new[] { typeof(IntPtr), typeof(bool) }, null);
             ParameterExpression handle = Expression.Parameter(typeof(IntPtr));
-            return Expression.Lambda<Func<IntPtr, NativeObject>>(
-                Expression.New(constructor, handle, Expression.Constant(true)), handle).Compile();
+            ParameterExpression owned = Expression.Parameter(typeof(bool));
+            return Expression.Lambda<Func<IntPtr, bool, NativeObject>>(Expression.New(constructor, handle, owned), handle,
+                                                                       owned).Compile();
         }
 
         static byte[] Box(BoxedType type, object content)

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -32,6 +33,9 @@ enum class Failure : std::int32_t {
 using Raise = void (*)(Failure failure, std::int32_t number, Text code, Text message, Text details);
 
 Raise g_raise = nullptr;
+
+// The room of an encoded text that a thread keeps for its next one.
+constexpr std::size_t kKeptRoom = 64 * 1024;
 
 // The layout of managed/QorQueryOptions.cs.
 static_assert(sizeof(QorQueryOptions) == 24 && offsetof(QorQueryOptions, Skip) == 8 &&
@@ -77,6 +81,24 @@ std::optional<std::pair<long long, std::uint8_t>> decimal_digits(std::string_vie
     }
     if (digits == 0 || decimals > kMostDecimals || (negative && whole == 0)) return std::nullopt;
     return std::pair{negative ? -whole : whole, static_cast<std::uint8_t>(decimals)};
+}
+
+/// What decimal_digits gives of the shortest text that reads back as `number`, found without writing the text; nothing
+/// where that takes more than six places after the point, or for a number of 1e9 or more, or a negative zero. Below
+/// 1e9 the doubles lie closer together than a millionth, so at most one number of each count of places reads back as
+/// `number`, and the fewest places that one does is the shortest text.
+std::optional<std::pair<long long, std::uint8_t>> quick_digits(double number) {
+    constexpr std::array<double, 7> kPowers{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (!(std::fabs(number) < 1e9) || (number == 0 && std::signbit(number))) return std::nullopt;
+    for (std::uint8_t places = 0; places < kPowers.size(); ++places) {
+        const double power = kPowers[places];
+        // The product may be off by one place; an integer over an exact power of ten is rounded once, as when read.
+        const double below = std::floor(number * power);
+        for (const double candidate : {below - 1, below, below + 1, below + 2}) {
+            if (candidate / power == number) return std::pair{static_cast<long long>(candidate), places};
+        }
+    }
+    return std::nullopt;
 }
 
 void raise(Failure failure, std::string_view message) {
@@ -128,12 +150,16 @@ const char* ClassName(const QorBase& object) {
     // The names are registered before main, and read only from then on. A class can have more than one type_info,
     // one in each library, so the cache goes by the address of each and the table by the name.
     thread_local std::unordered_map<const std::type_info*, const char*> by_address;
+    // Objects come in runs of one class, as the cells of a row.
+    thread_local std::pair<const std::type_info*, const char*> last{nullptr, nullptr};
     const std::type_info& type = typeid(object);
+    if (last.first == &type) return last.second;
     const auto [cached, added] = by_address.try_emplace(&type, nullptr);
     if (added) {
         const auto found = classes().find(type);
         cached->second = found == classes().end() ? nullptr : found->second;
     }
+    last = {&type, cached->second};
     return cached->second;
 }
 
@@ -142,9 +168,9 @@ void CountChange() noexcept {
 }
 
 std::string Pack(std::string_view bytes) {
-    if (bytes.size() > std::numeric_limits<std::int32_t>::max()) throw OverflowError("A text is too long for .NET.");
-    const auto size = static_cast<std::int32_t>(bytes.size());
-    return std::string(reinterpret_cast<const char*>(&size), sizeof size).append(bytes);
+    std::string packed;
+    Append(packed, bytes);
+    return packed;
 }
 
 void Decode(Text wire, std::string& value) {
@@ -183,9 +209,11 @@ void Decode(const QorQueryOptions* wire, std::optional<QorQueryOptions>& value) 
 }
 
 Text Encode(const std::string& value) {
+    // The room is kept for the thread's next text, unless it is large.
     thread_local std::string last;
-    // Swapping, unlike assigning, gives up the memory of a large text.
-    Pack(value).swap(last);
+    if (last.capacity() > kKeptRoom) std::string().swap(last);
+    last.clear();
+    Append(last, std::string_view(value));
     return last.data();
 }
 
@@ -197,33 +225,53 @@ Text Encode(const NullableString& value) {
 // number of eight bytes: a boolean 0 or 1, an integer itself, a double its bits; a decimal is the integer of its
 // digits, then one byte for the number of them after the point. A decimal whose digits do not fit, or one with more
 // than 28 after the point, or a negative zero, goes as the type's digit and its text, as .NET's parse takes it.
-Text Encode(const BoxedValue& value) {
-    if (value.IsNull()) return nullptr;
+void Append(std::string& wire, const BoxedValue& value, bool quick) {
     const auto type = static_cast<int>(value.Type());
-    const auto number = [&](long long bits, std::optional<std::uint8_t> scale = {}) -> Text {
-        // Its own room, which a text's does not disturb: a number needs no allocation.
-        thread_local std::array<char, sizeof(std::int32_t) + 2 + sizeof bits> packed;
+    const auto number = [&](long long bits, std::optional<std::uint8_t> scale = {}) {
         const std::int32_t size = 1 + sizeof bits + (scale ? 1 : 0);
-        std::memcpy(packed.data(), &size, sizeof size);
-        packed[sizeof size] = static_cast<char>('A' + type);
-        std::memcpy(packed.data() + sizeof size + 1, &bits, sizeof bits);
-        packed[sizeof size + 1 + sizeof bits] = static_cast<char>(scale.value_or(0));
-        return packed.data();
+        wire.append(reinterpret_cast<const char*>(&size), sizeof size).push_back(static_cast<char>('A' + type));
+        wire.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+        if (scale) wire.push_back(static_cast<char>(*scale));
+    };
+    const auto text = [&](std::string_view content) {
+        if (content.size() >= std::numeric_limits<std::int32_t>::max()) {
+            throw OverflowError("A text is too long for .NET.");
+        }
+        const auto size = static_cast<std::int32_t>(content.size() + 1);
+        wire.append(reinterpret_cast<const char*>(&size), sizeof size).push_back(static_cast<char>('0' + type));
+        wire.append(content);
     };
     switch (value.Type()) {
-        case BoxedType::String: break;
+        case BoxedType::String: return text(value.ToString());
         case BoxedType::Double: return number(std::bit_cast<long long>(value.ToDouble()));
         case BoxedType::Decimal: {
-            const std::string text = value.ToString();
-            if (const auto digits = decimal_digits(text)) return number(digits->first, digits->second);
-            return Encode(static_cast<char>('0' + type) + text);
+            if (const auto digits = quick ? quick_digits(value.ToDouble()) : std::nullopt) {
+                return number(digits->first, digits->second);
+            }
+            const std::string digits_text = value.ToString();
+            if (const auto digits = decimal_digits(digits_text)) return number(digits->first, digits->second);
+            return text(digits_text);
         }
         case BoxedType::Boolean: return number(value.ToDouble() != 0 ? 1 : 0);
         case BoxedType::UInt32:
         case BoxedType::UInt64: return number(std::bit_cast<long long>(std::stoull(value.ToString())));
         default: return number(std::stoll(value.ToString()));
     }
-    return Encode(static_cast<char>('0' + type) + value.ToString());
+}
+
+void Append(std::string& wire, std::string_view bytes) {
+    if (bytes.size() > std::numeric_limits<std::int32_t>::max()) throw OverflowError("A text is too long for .NET.");
+    const auto size = static_cast<std::int32_t>(bytes.size());
+    wire.append(reinterpret_cast<const char*>(&size), sizeof size).append(bytes);
+}
+
+Text Encode(const BoxedValue& value) {
+    if (value.IsNull()) return nullptr;
+    thread_local std::string last;
+    if (last.capacity() > kKeptRoom) std::string().swap(last);
+    last.clear();
+    Append(last, value);
+    return last.data();
 }
 
 Number Encode(const QorDate& value) {

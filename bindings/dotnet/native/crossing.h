@@ -103,6 +103,12 @@ void Decode(void* wire, std::shared_ptr<T>& value) {
     value = std::shared_ptr<T>(static_cast<Handle*>(wire)->share, object);
 }
 
+/// Appends the text as it crosses: its count of bytes, then the bytes.
+void Append(std::string& wire, std::string_view bytes);
+/// Appends a value that is not null as Encode gives it. `quick` finds most decimals' digits without writing their text,
+/// and gives what the text gives.
+void Append(std::string& wire, const QorObjects::BoxedValue& value, bool quick = false);
+
 // An encoded text lasts until the thread encodes the next one.
 Text Encode(const std::string& value);
 Text Encode(const QorObjects::NullableString& value);
@@ -114,14 +120,26 @@ Number Encode(const std::optional<T>& value) {
     return value ? static_cast<Number>(*value) : kNullNumber;
 }
 
+/// A handle that shares the object, which is of the class of this name; an empty one for null.
+template <class T>
+Handle HandleOf(const std::shared_ptr<T>& value, const char* name) {
+    if (!value) return {};
+    auto* root = static_cast<Root<T>*>(value.get());
+    return {name, root, std::shared_ptr<void>(value, root)};
+}
+
+template <class T>
+Handle HandleOf(const std::shared_ptr<T>& value) {
+    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>)
+        return HandleOf(value, value ? ClassName(*value) : nullptr);
+    return HandleOf(value, nullptr);
+}
+
 /// The .NET object that is made of the handle releases it.
 template <class T>
 void* Encode(const std::shared_ptr<T>& value) {
     if (!value) return nullptr;
-    const char* name = nullptr;
-    if constexpr (std::is_base_of_v<QorObjects::QorBase, T>) name = ClassName(*value);
-    auto* root = static_cast<Root<T>*>(value.get());
-    return new Handle{name, root, std::shared_ptr<void>(value, root)};
+    return new Handle(HandleOf(value));
 }
 
 /// Takes over an object that has just been constructed.
