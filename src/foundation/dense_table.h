@@ -117,7 +117,7 @@ struct AddressHash {
 class TextSet {
 public:
     /// False for a text that it holds already.
-    bool Insert(std::string text) { return _texts.Add(std::move(text), {}); }
+    bool Insert(const std::string& text) { return _texts.Add(text, {}); }
     bool Contains(std::string_view text) const { return _texts.Find(text) != nullptr; }
 
 private:
