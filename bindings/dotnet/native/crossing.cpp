@@ -101,6 +101,26 @@ std::optional<std::pair<long long, std::uint8_t>> quick_digits(double number) {
     return std::nullopt;
 }
 
+/// Appends the count of the bytes of `head` and `content`, then those bytes.
+void append_counted(std::string& wire, std::string_view head, std::string_view content) {
+    if (content.size() > std::numeric_limits<std::int32_t>::max() - head.size()) {
+        throw OverflowError("A text is too long for .NET.");
+    }
+    const auto size = static_cast<std::int32_t>(head.size() + content.size());
+    wire.append(reinterpret_cast<const char*>(&size), sizeof size).append(head).append(content);
+}
+
+/// Encodes a value in the thread's room for values of its kind, which lasts until the thread encodes the next one.
+/// The room is kept, so that encoding needs no allocation, unless a large text took it.
+template <class Value>
+Text encode_in_room(const Value& value) {
+    thread_local std::string room;
+    if (room.capacity() > kKeptRoom) std::string().swap(room);
+    room.clear();
+    Append(room, value);
+    return room.data();
+}
+
 void raise(Failure failure, std::string_view message) {
     g_raise(failure, 0, nullptr, Pack(message).data(), nullptr);
 }
@@ -150,16 +170,12 @@ const char* ClassName(const QorBase& object) {
     // The names are registered before main, and read only from then on. A class can have more than one type_info,
     // one in each library, so the cache goes by the address of each and the table by the name.
     thread_local std::unordered_map<const std::type_info*, const char*> by_address;
-    // Objects come in runs of one class, as the cells of a row.
-    thread_local std::pair<const std::type_info*, const char*> last{nullptr, nullptr};
     const std::type_info& type = typeid(object);
-    if (last.first == &type) return last.second;
     const auto [cached, added] = by_address.try_emplace(&type, nullptr);
     if (added) {
         const auto found = classes().find(type);
         cached->second = found == classes().end() ? nullptr : found->second;
     }
-    last = {&type, cached->second};
     return cached->second;
 }
 
@@ -209,12 +225,7 @@ void Decode(const QorQueryOptions* wire, std::optional<QorQueryOptions>& value) 
 }
 
 Text Encode(const std::string& value) {
-    // The room is kept for the thread's next text, unless it is large.
-    thread_local std::string last;
-    if (last.capacity() > kKeptRoom) std::string().swap(last);
-    last.clear();
-    Append(last, std::string_view(value));
-    return last.data();
+    return encode_in_room(std::string_view(value));
 }
 
 Text Encode(const NullableString& value) {
@@ -234,12 +245,8 @@ void Append(std::string& wire, const BoxedValue& value, bool quick) {
         if (scale) wire.push_back(static_cast<char>(*scale));
     };
     const auto text = [&](std::string_view content) {
-        if (content.size() >= std::numeric_limits<std::int32_t>::max()) {
-            throw OverflowError("A text is too long for .NET.");
-        }
-        const auto size = static_cast<std::int32_t>(content.size() + 1);
-        wire.append(reinterpret_cast<const char*>(&size), sizeof size).push_back(static_cast<char>('0' + type));
-        wire.append(content);
+        const char digit = static_cast<char>('0' + type);
+        append_counted(wire, {&digit, 1}, content);
     };
     switch (value.Type()) {
         case BoxedType::String: return text(value.ToString());
@@ -260,18 +267,11 @@ void Append(std::string& wire, const BoxedValue& value, bool quick) {
 }
 
 void Append(std::string& wire, std::string_view bytes) {
-    if (bytes.size() > std::numeric_limits<std::int32_t>::max()) throw OverflowError("A text is too long for .NET.");
-    const auto size = static_cast<std::int32_t>(bytes.size());
-    wire.append(reinterpret_cast<const char*>(&size), sizeof size).append(bytes);
+    append_counted(wire, {}, bytes);
 }
 
 Text Encode(const BoxedValue& value) {
-    if (value.IsNull()) return nullptr;
-    thread_local std::string last;
-    if (last.capacity() > kKeptRoom) std::string().swap(last);
-    last.clear();
-    Append(last, value);
-    return last.data();
+    return value.IsNull() ? nullptr : encode_in_room(value);
 }
 
 Number Encode(const QorDate& value) {
