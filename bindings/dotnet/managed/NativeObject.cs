@@ -167,7 +167,7 @@ namespace Vantrel.Qor.Interop
             get
             {
                 IntPtr address = handle == IntPtr.Zero ? IntPtr.Zero : Wire.AddressOf(handle);
-                // Until the address has been read, the finalizer must not release the handle.
+                // Until the address has been read, the share must not be released.
                 GC.KeepAlive(this);
                 return address;
             }

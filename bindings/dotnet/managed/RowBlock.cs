@@ -58,19 +58,6 @@ namespace Vantrel.Qor.Interop
         const string CellValueGetter = "QorObjects_QorColumn_Value_get";
         const string CellIdGetter = "QorObjects_QorColumn_ID_get";
 
-        /// <summary>A class's name, as native code gives it, and its constructor. Threads may lend together.</summary>
-        sealed class Made
-        {
-            internal readonly void* Name;
-            internal readonly Func<IntPtr, bool, NativeObject> Constructor;
-
-            internal Made(void* name, Func<IntPtr, bool, NativeObject> constructor)
-            {
-                Name = name;
-                Constructor = constructor;
-            }
-        }
-
         /// <summary>A part of native memory, which goes when nothing refers to it.</summary>
         abstract class Part
         {
@@ -78,7 +65,7 @@ namespace Vantrel.Qor.Interop
             protected readonly byte* data;
             internal readonly int Count;
             // The class of the last object lent of each kind.
-            readonly Made[] made = new Made[5];
+            readonly Wire.Made[] made = new Wire.Made[5];
 
             protected Part(IntPtr part)
             {
@@ -96,10 +83,10 @@ namespace Vantrel.Qor.Interop
             protected NativeObject Lend(Handle* handle, Kind kind, int slot)
             {
                 if (handle->Address == null) return null;
-                Made last = Volatile.Read(ref made[(int)kind]);
+                Wire.Made last = Volatile.Read(ref made[(int)kind]);
                 if (last == null || last.Name != handle->Name)
                 {
-                    last = new Made(handle->Name, Wire.ConstructorFor((IntPtr)handle->Name, DeclaredType(kind)));
+                    last = new Wire.Made(handle->Name, Wire.ConstructorFor((IntPtr)handle->Name, DeclaredType(kind)));
                     Volatile.Write(ref made[(int)kind], last);
                 }
                 NativeObject obj = last.Constructor((IntPtr)handle, false);

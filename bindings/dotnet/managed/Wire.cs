@@ -178,13 +178,13 @@ namespace Vantrel.Qor.Interop
             return (T)obj;
         }
 
-        static Func<IntPtr, bool, NativeObject> ConstructorNamed<T>(IntPtr name) where T : NativeObject
+        static unsafe Func<IntPtr, bool, NativeObject> ConstructorNamed<T>(IntPtr name) where T : NativeObject
         {
             // Most objects of a list or a property are of one class: the last one's constructor saves a look-up.
             Made last = Declared<T>.Last;
-            if (last == null || last.Name != name)
+            if (last == null || last.Name != (void*)name)
             {
-                last = new Made(name, Constructor(name));
+                last = new Made((void*)name, Constructor(name));
                 Declared<T>.Last = last;
             }
             return last.Constructor;
@@ -202,13 +202,16 @@ namespace Vantrel.Qor.Interop
             return name == IntPtr.Zero ? ConstructorsByType.GetOrAdd(declared, ConstructorOf) : Constructor(name);
         }
 
-        /// <summary>A registered class's name, as native code gives it, and its constructor.</summary>
-        sealed class Made
+        /// <summary>
+        /// A registered class's name, as native code gives it, and its constructor. It is never changed, so that threads
+        /// may share it. A pointer, unlike an IntPtr, compares without a call.
+        /// </summary>
+        internal sealed unsafe class Made
         {
-            internal readonly IntPtr Name;
+            internal readonly void* Name;
             internal readonly Func<IntPtr, bool, NativeObject> Constructor;
 
-            internal Made(IntPtr name, Func<IntPtr, bool, NativeObject> constructor)
+            internal Made(void* name, Func<IntPtr, bool, NativeObject> constructor)
             {
                 Name = name;
                 Constructor = constructor;
